@@ -1,0 +1,38 @@
+// The four characters and the conversion of their heights from inches to centimetres.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <limits>
+#include <string_view>
+
+namespace calc {
+
+// The calculation is defined on the x87 80-bit extended format; long double is that format
+// on x86 and x86-64 with GCC and Clang. A platform without it must emulate the rounding first.
+static_assert(std::numeric_limits<long double>::digits == 64,
+              "long double must be the 80-bit extended format (64-bit significand)");
+using Extended = long double;
+
+struct TRescuerPreset {
+    std::string_view ListText;   // entry text of the character list (ASCII)
+    double HeightInches;         // the character's height
+    std::int32_t HumanHeightCm;  // suggested human height, goes into SpinEdit1
+    std::int32_t HumanMassKg;    // suggested human mass, goes into SpinEdit2
+};
+
+// The row index is the list index: the character list shows these texts in this order.
+inline constexpr std::array<TRescuerPreset, 4> RescuerPresets{{
+    {"Chip", 2.75, 150, 60},
+    {"Gadget Hackwrench", 3.0, 160, 70},
+    {"Monterey Jack", 3.8, 200, 130},
+    {"Dale", 2.9, 157, 69},
+}};
+
+// 2.54 held at extended precision (the extended number nearest to 2.54, not the double).
+inline constexpr Extended InchesToCm = 2.54L;
+
+// The product InchesToCm × inches formed in extended and rounded once to double when stored.
+double InchesToCentimetres(double inches);
+
+} // namespace calc

@@ -1,0 +1,44 @@
+# Compiler settings shared by every target of the project.
+
+# Floating point: the results are fixed to the last digit, so no contraction into fused
+# multiply-adds and no fast-math reassociation anywhere.
+add_compile_options(-ffp-contract=off -fno-fast-math)
+
+# Deprecated Qt API is a compile error, and every connect names its context object.
+add_compile_definitions(QT_DISABLE_DEPRECATED_UP_TO=0x060200 QT_NO_CONTEXTLESS_CONNECT
+                        QT_NO_KEYWORDS)
+
+if(RESCUERS_SANITIZE)
+    add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=undefined
+                        -fno-omit-frame-pointer)
+    add_link_options(-fsanitize=address,undefined)
+endif()
+
+# Warnings for our own targets only (not for third-party code pulled in by find_package).
+function(rescuers_warnings target)
+    target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wshadow -Wconversion
+                                             -Wsign-conversion -Wold-style-cast -Wnon-virtual-dtor
+                                             -Woverloaded-virtual -Wnull-dereference)
+    if(RESCUERS_WERROR)
+        target_compile_options(${target} PRIVATE -Werror)
+    endif()
+endfunction()
+
+# A GoogleTest program whose cases CTest lists one by one.
+#   rescuers_add_test(NAME name SOURCES ... LIBS ... [LABELS ...] [QT])
+# QT tests run on the offscreen platform and get the shared window-test main.
+function(rescuers_add_test)
+    cmake_parse_arguments(ARG "QT" "NAME" "SOURCES;LIBS;LABELS" ${ARGN})
+    add_executable(${ARG_NAME} ${ARG_SOURCES})
+    rescuers_warnings(${ARG_NAME})
+    target_link_libraries(${ARG_NAME} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock)
+    set(env "")
+    if(ARG_QT)
+        target_link_libraries(${ARG_NAME} PRIVATE rescuers_qt_test_main)
+        set(env "QT_QPA_PLATFORM=offscreen")
+    else()
+        target_link_libraries(${ARG_NAME} PRIVATE GTest::gtest_main)
+    endif()
+    gtest_discover_tests(${ARG_NAME} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
+                         PROPERTIES LABELS "${ARG_LABELS}" ENVIRONMENT "${env}")
+endfunction()

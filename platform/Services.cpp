@@ -1,0 +1,48 @@
+#include "platform/Services.h"
+
+#include <QApplication>
+#include <QDesktopServices>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QUrl>
+
+namespace platform {
+namespace {
+
+Services& RealServices() {
+    static Services real;
+    return real;
+}
+
+Services* current = nullptr;
+
+} // namespace
+
+void Services::Beep() { QApplication::beep(); }
+
+void Services::ShowErrorBox(QWidget* owner, const QString& title, const QString& text) {
+    QMessageBox box(QMessageBox::Critical, title, text, QMessageBox::Ok, owner);
+    box.setWindowModality(Qt::ApplicationModal);
+    box.exec();
+}
+
+void Services::ShowMessageBox(QWidget* owner, const QString& title, const QString& text) {
+    QMessageBox box(QMessageBox::NoIcon, title, text, QMessageBox::Ok, owner);
+    box.setDefaultButton(QMessageBox::Ok);
+    box.setEscapeButton(QMessageBox::Ok);
+    box.setWindowModality(Qt::ApplicationModal);
+    box.exec();
+}
+
+bool Services::ExecSaveDialog(QFileDialog& dialog) { return dialog.exec() == QDialog::Accepted; }
+
+void Services::OpenDocument(const QString& path) {
+    QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+}
+
+Services& services() { return current != nullptr ? *current : RealServices(); }
+
+void SetServices(Services* replacement) { current = replacement; }
+
+} // namespace platform

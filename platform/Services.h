@@ -1,0 +1,34 @@
+// The seams between the window and the desktop: everything that makes a sound, opens a
+// modal box or hands a file to another program goes through here, so that window tests can
+// answer the boxes and read what they showed instead of blocking in a nested event loop.
+#pragma once
+
+#include <QString>
+
+class QFileDialog;
+class QWidget;
+
+namespace platform {
+
+class Services {
+public:
+    virtual ~Services() = default;
+
+    // The system's default beep.
+    virtual void Beep();
+    // The error box: stop icon, one OK button, modal, owned by the main window.
+    virtual void ShowErrorBox(QWidget* owner, const QString& title, const QString& text);
+    // The simple message box: no icon, one OK button that Enter and Esc both press.
+    virtual void ShowMessageBox(QWidget* owner, const QString& title, const QString& text);
+    // Runs a prepared save dialog modally; true when the user confirmed a file.
+    virtual bool ExecSaveDialog(QFileDialog& dialog);
+    // Opens a document with the desktop's default application; the outcome is not reported.
+    virtual void OpenDocument(const QString& path);
+};
+
+// The services in force. Until SetServices is called, the real desktop ones.
+Services& services();
+// Installs replacement services (not owned); nullptr restores the real ones.
+void SetServices(Services* replacement);
+
+} // namespace platform

@@ -1,0 +1,3 @@
+#include "report/Report.h"
+
+// Implementation in progress.

@@ -1,0 +1,48 @@
+#!/usr/bin/env bash
+# Installs every Debian package that building, running and testing rescuers needs,
+# and generates the locales the tests run in. Safe to run again: it installs only what is missing.
+set -euo pipefail
+
+packages=(
+    # build
+    g++ cmake ninja-build pkgconf git clang-format
+    qt6-base-dev qt6-base-dev-tools libqt6svg6-dev libgl-dev
+    # tests and benchmarks
+    googletest libgtest-dev libgmock-dev libbenchmark-dev
+    clang-14 libclang-rt-14-dev
+    # running the window (also on a headless machine) and driving it for real
+    qt6-qpa-plugins xvfb xauth xdotool openbox x11-utils xclip fonts-dejavu-core imagemagick
+    locales util-linux python3
+    # checking the installed desktop files
+    desktop-file-utils appstream
+)
+
+missing=()
+for p in "${packages[@]}"; do
+    if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+        missing+=("$p")
+    fi
+done
+
+SUDO=""
+if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
+
+if [ "${#missing[@]}" -gt 0 ]; then
+    echo "setup: installing ${missing[*]}"
+    $SUDO apt-get update -qq
+    DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
+
+# The tests run the window in Russian and English locales; a locale that is not generated
+# makes X window titles come out garbled.
+need_gen=0
+for loc in ru_RU.UTF-8 en_US.UTF-8; do
+    if ! locale -a 2>/dev/null | grep -qi "^${loc%%.*}\.utf-\?8$"; then
+        $SUDO sed -i "s/^# *${loc} UTF-8/${loc} UTF-8/" /etc/locale.gen
+        grep -q "^${loc} UTF-8" /etc/locale.gen || echo "${loc} UTF-8" | $SUDO tee -a /etc/locale.gen >/dev/null
+        need_gen=1
+    fi
+done
+if [ "$need_gen" -eq 1 ]; then
+    $SUDO locale-gen >/dev/null
+fi

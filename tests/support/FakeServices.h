@@ -1,0 +1,51 @@
+// Services for window tests: beeps are counted, boxes are recorded instead of shown, the save
+// dialog is answered by the test, and documents are recorded instead of opened.
+#pragma once
+
+#include <QFileDialog>
+#include <QString>
+#include <functional>
+#include <gtest/gtest.h>
+#include <vector>
+
+#include "platform/Services.h"
+
+namespace testsupport {
+
+struct ShownBox {
+    enum class Kind { Error, Message };
+    Kind kind;
+    QWidget* owner;
+    QString title;
+    QString text;
+};
+
+class FakeServices : public platform::Services {
+public:
+    int beeps = 0;
+    std::vector<ShownBox> boxes;
+    std::vector<QString> openedDocuments;
+    // Answers the save dialog: gets the prepared dialog, returns true to confirm (after
+    // selecting a file in it). Unset, a save dialog is an unexpected box and fails the test.
+    std::function<bool(QFileDialog&)> saveDialogAnswer;
+    int saveDialogsShown = 0;
+
+    void Beep() override { ++beeps; }
+    void ShowErrorBox(QWidget* owner, const QString& title, const QString& text) override {
+        boxes.push_back({ShownBox::Kind::Error, owner, title, text});
+    }
+    void ShowMessageBox(QWidget* owner, const QString& title, const QString& text) override {
+        boxes.push_back({ShownBox::Kind::Message, owner, title, text});
+    }
+    bool ExecSaveDialog(QFileDialog& dialog) override {
+        ++saveDialogsShown;
+        if (!saveDialogAnswer) {
+            ADD_FAILURE() << "a save dialog opened that the test did not expect";
+            return false;
+        }
+        return saveDialogAnswer(dialog);
+    }
+    void OpenDocument(const QString& path) override { openedDocuments.push_back(path); }
+};
+
+} // namespace testsupport

@@ -1,0 +1,36 @@
+#include "tests/support/WindowTest.h"
+
+#include <QTest>
+
+#include "calc/Cp1251.h"
+#include "platform/Locale.h"
+#include "platform/Services.h"
+
+namespace testsupport {
+
+void WindowTest::SetUp() {
+    ASSERT_TRUE(home.isValid());
+    savedHome = qgetenv("HOME");
+    qputenv("HOME", home.path().toLocal8Bit());
+    platform::SetServices(&services);
+    platform::RefreshDecimalSeparator();
+    ui::ResetModuleState();
+    form = std::make_unique<ui::TForm1>();
+}
+
+void WindowTest::TearDown() {
+    form.reset();
+    platform::SetServices(nullptr);
+    qputenv("HOME", savedHome);
+}
+
+void WindowTest::ShowWindow() {
+    form->show();
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+}
+
+std::string WindowTest::MemoUtf8() const { return calc::Cp1251ToUtf8(form->Memo1Text()); }
+
+} // namespace testsupport

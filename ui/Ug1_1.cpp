@@ -1,0 +1,361 @@
+#include "ui/Ug1_1.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QFileDialog>
+#include <QIcon>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QShowEvent>
+
+#include "calc/Cp1251.h"
+#include "calc/Presets.h"
+#include "platform/AccessKeys.h"
+#include "platform/Application.h"
+#include "platform/Locale.h"
+#include "ui/TComboBox.h"
+#include "ui/TSpinEdit.h"
+
+namespace ui {
+
+TForm1* Form1 = nullptr;
+double RescuerHeightCm = 0.0;
+double SizeRatio = 0.0;
+double RescuerMassG = 0.0;
+double RescuerLoadG = 0.0;
+double MassToLoadPercent = 0.0;
+QString ReadmePath;
+std::string QuickSavePath;
+
+void ResetModuleState() {
+    RescuerHeightCm = 0.0;
+    SizeRatio = 0.0;
+    RescuerMassG = 0.0;
+    RescuerLoadG = 0.0;
+    MassToLoadPercent = 0.0;
+    ReadmePath.clear();
+    QuickSavePath.clear();
+}
+
+namespace {
+
+// The layout's client area, and the one-pixel inner border around it.
+constexpr int kClientWidth = 440;
+constexpr int kClientHeight = 218;
+constexpr int kInnerBorder = 1;
+
+QLabel* MakeLabel(QWidget* parent, const char* utf8, QRect geometry) {
+    auto* label = new QLabel(QString::fromUtf8(utf8), parent);
+    label->setGeometry(geometry);
+    label->setAccessibleName(label->text());
+    label->adjustSize(); // sized to its text
+    return label;
+}
+
+TSpinEdit* MakeSpinEdit(QWidget* parent, QRect geometry, std::int32_t minValue,
+                        std::int32_t maxValue, std::int32_t value, const QString& name) {
+    auto* field = new TSpinEdit(parent);
+    field->setGeometry(geometry);
+    field->SetRange(minValue, maxValue);
+    field->SetMaxLength(3);
+    field->SetValue(value);
+    field->setAccessibleName(name);
+    return field;
+}
+
+} // namespace
+
+TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
+    Form1 = this;
+    platform::SetMainWindow(this);
+    BuildLayout();
+    BuildMenu();
+    platform::RunHandler([this] { FormCreate(this); });
+}
+
+TForm1::~TForm1() {
+    if (Form1 == this) {
+        Form1 = nullptr;
+    }
+    if (platform::MainWindow() == this) {
+        platform::SetMainWindow(nullptr);
+    }
+}
+
+void TForm1::BuildLayout() {
+    setWindowTitle(QString::fromUtf8("Расчёт физических параметров спасателей"));
+    setWindowIcon(QIcon(QStringLiteral(":/rescuers/mainicon.svg")));
+    setWindowFlag(Qt::WindowStaysOnTopHint, true);
+
+    QFont font(QStringLiteral("MS Sans Serif"));
+    font.setPixelSize(13);
+    font.setStyleHint(QFont::SansSerif);
+    setFont(font);
+
+    QPalette windowPalette = palette();
+    windowPalette.setColor(QPalette::Window, windowPalette.color(QPalette::Button));
+    setPalette(windowPalette);
+
+    auto* client = new QWidget(this);
+    client->setObjectName(QStringLiteral("ClientArea"));
+    client->setAutoFillBackground(true);
+    setCentralWidget(client);
+    // Controls are placed relative to the client area, inside the inner border.
+    auto* area = new QWidget(client);
+    area->setGeometry(kInnerBorder, kInnerBorder, kClientWidth, kClientHeight);
+
+    Label1 = MakeLabel(area, "Рост чела", {32, 12, 66, 16});
+    Label2 = MakeLabel(area, "Масса чела", {24, 36, 76, 16});
+    Label3 = MakeLabel(area, "Max груз чела", {8, 64, 93, 16});
+
+    Memo1 = new QPlainTextEdit(area);
+    Memo1->setGeometry(4, 92, 433, 121);
+    Memo1->setReadOnly(true);
+    Memo1->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    Memo1->setLineWrapMode(QPlainTextEdit::NoWrap);
+    Memo1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    Memo1->setTabChangesFocus(true);
+    Memo1->setFocusPolicy(Qt::StrongFocus);
+    Memo1->setAccessibleName(QStringLiteral("Memo1"));
+
+    SpinEdit1 = MakeSpinEdit(area, {108, 4, 45, 26}, 140, 230, 150, Label1->text());
+    SpinEdit2 = MakeSpinEdit(area, {108, 32, 45, 26}, 30, 170, 60, Label2->text());
+    SpinEdit3 = MakeSpinEdit(area, {108, 60, 45, 26}, 20, 200, 25, Label3->text());
+
+    BitBtn1 = new QPushButton(QStringLiteral("OK"), area);
+    BitBtn1->setGeometry(248, 48, 81, 33);
+    QIcon check;
+    check.addFile(QStringLiteral(":/rescuers/check.svg"), QSize(), QIcon::Normal);
+    check.addFile(QStringLiteral(":/rescuers/check-disabled.svg"), QSize(), QIcon::Disabled);
+    BitBtn1->setIcon(check);
+    BitBtn1->setAutoDefault(false);
+    BitBtn1->setAccessibleName(QStringLiteral("OK"));
+    connect(BitBtn1, &QPushButton::clicked, this,
+            [this] { platform::RunHandler([this] { BitBtn1Click(BitBtn1); }); });
+
+    ComboBox1 = new TComboBox(area);
+    ComboBox1->setGeometry(196, 12, 173, 24);
+    for (const calc::TRescuerPreset& preset : calc::RescuerPresets) {
+        ComboBox1->addItem(QString::fromLatin1(preset.ListText.data(),
+                                               static_cast<qsizetype>(preset.ListText.size())));
+    }
+    ComboBox1->setMaxVisibleItems(8);
+    ComboBox1->setEditable(false);
+    ComboBox1->setCurrentIndex(0);
+    ComboBox1->setAccessibleName(QStringLiteral("ComboBox1"));
+    QPalette listPalette = ComboBox1->palette();
+    listPalette.setColor(QPalette::Button, listPalette.color(QPalette::HighlightedText));
+    listPalette.setColor(QPalette::Base, listPalette.color(QPalette::HighlightedText));
+    ComboBox1->setPalette(listPalette);
+    connect(ComboBox1, &TComboBox::CloseUp, this,
+            [this] { platform::RunHandler([this] { ComboBox1CloseUp(ComboBox1); }); });
+
+    SaveDialog1 = new QFileDialog(this);
+
+    // Tab order: Memo1, SpinEdit1, SpinEdit2, SpinEdit3, BitBtn1, ComboBox1, and round again.
+    setTabOrder(Memo1, SpinEdit1);
+    setTabOrder(SpinEdit1, SpinEdit2);
+    setTabOrder(SpinEdit2, SpinEdit3);
+    setTabOrder(SpinEdit3, BitBtn1);
+    setTabOrder(BitBtn1, ComboBox1);
+
+    for (QWidget* control : {static_cast<QWidget*>(Memo1), static_cast<QWidget*>(BitBtn1),
+                             static_cast<QWidget*>(ComboBox1)}) {
+        control->installEventFilter(this);
+    }
+    for (TSpinEdit* field : {SpinEdit1, SpinEdit2, SpinEdit3}) {
+        field->Edit()->installEventFilter(this);
+    }
+    Memo1->setFocus(Qt::OtherFocusReason); // the first control in tab order
+}
+
+void TForm1::BuildMenu() {
+    MainMenu1 = menuBar();
+    MainMenu1->setNativeMenuBar(false);
+    Snap1 = MainMenu1->addAction(QString());
+    Snap1->setCheckable(true);
+    Snap1->setChecked(false);
+    N1 = MainMenu1->addAction(QString());
+    N3 = MainMenu1->addAction(QString());
+    about1 = MainMenu1->addAction(QString());
+    menuItems_ = {Snap1, N1, N3, about1};
+    menuCaptions_ = {QStringLiteral("Snap X"), QString::fromUtf8("Сохранить в файл"),
+                     QString::fromUtf8("Быстрое сохранение"), QStringLiteral("about")};
+    RebuildMenuCaptions();
+
+    connect(Snap1, &QAction::triggered, this,
+            [this] { platform::RunHandler([this] { Snap1Click(Snap1); }); });
+    connect(N1, &QAction::triggered, this,
+            [this] { platform::RunHandler([this] { N1Click(N1); }); });
+    connect(N3, &QAction::triggered, this,
+            [this] { platform::RunHandler([this] { N3Click(N3); }); });
+    connect(about1, &QAction::triggered, this,
+            [this] { platform::RunHandler([this] { about1Click(about1); }); });
+
+    // The window has a fixed size: the client area, the inner border and the menu bar.
+    setFixedSize(kClientWidth + 2 * kInnerBorder,
+                 kClientHeight + 2 * kInnerBorder + MainMenu1->sizeHint().height());
+}
+
+void TForm1::SetMenuCaption(QAction* item, const QString& caption) {
+    const qsizetype index = menuItems_.indexOf(item);
+    if (index < 0) {
+        return;
+    }
+    menuCaptions_[index] = caption;
+    RebuildMenuCaptions();
+}
+
+QString TForm1::MenuCaption(const QAction* item) const {
+    const qsizetype index = menuItems_.indexOf(const_cast<QAction*>(item));
+    return index < 0 ? QString() : menuCaptions_[index];
+}
+
+void TForm1::RebuildMenuCaptions() {
+    const QList<QString> marked = platform::WithAccessKeys(menuCaptions_);
+    for (qsizetype i = 0; i < menuItems_.size(); ++i) {
+        menuItems_[i]->setText(marked[i]);
+    }
+}
+
+// ---- Creation and the character list -------------------------------------------------
+
+void TForm1::FormCreate(QObject* /*Sender*/) { ApplyRescuerPreset(ComboBox1->currentIndex()); }
+
+void TForm1::ComboBox1CloseUp(QObject* /*Sender*/) {
+    ApplyRescuerPreset(ComboBox1->currentIndex());
+}
+
+void TForm1::ApplyRescuerPreset(int index) {
+    const calc::TRescuerPreset& preset = calc::RescuerPresets.at(static_cast<std::size_t>(index));
+    // The variable holds inches until the last step; setting the fields runs no handler, so
+    // nothing reads it in between.
+    RescuerHeightCm = preset.HeightInches;
+    SpinEdit1->SetValue(preset.HumanHeightCm);
+    SpinEdit2->SetValue(preset.HumanMassKg);
+    RescuerHeightCm = calc::InchesToCentimetres(RescuerHeightCm);
+}
+
+// ---- The calculation -----------------------------------------------------------------
+
+void TForm1::BitBtn1Click(QObject* /*Sender*/) {
+    const std::int32_t h = SpinEdit1->Value();
+    const std::int32_t m = SpinEdit2->Value();
+    const std::int32_t l = SpinEdit3->Value();
+
+    const calc::TScalingResult result = calc::ComputeScaling(RescuerHeightCm, h, m, l);
+    SizeRatio = result.SizeRatio;
+    RescuerMassG = result.RescuerMassG;
+    RescuerLoadG = result.RescuerLoadG;
+    MassToLoadPercent = result.MassToLoadPercent;
+
+    // All four results exist before the box is cleared; the lines go in one by one, so a
+    // failing sixth number leaves five lines in the box.
+    Memo1Clear();
+    calc::FormatResultLines(RescuerHeightCm, result, platform::DecimalSeparator(),
+                            [this](std::string_view line) { Memo1Add(line); });
+}
+
+void TForm1::Memo1Clear() {
+    memoText_.clear();
+    Memo1->clear();
+}
+
+void TForm1::Memo1Add(std::string_view line) {
+    memoText_.append(line);
+    memoText_.append("\r\n");
+    Memo1->appendPlainText(QString::fromStdString(calc::Cp1251ToUtf8(line)));
+}
+
+// ---- Window placement and keyboard ---------------------------------------------------
+
+QPoint TForm1::CentredPosition(QSize screen, QSize outer) {
+    const int x = (screen.width() - outer.width()) / 2;
+    const int y = (screen.height() - outer.height()) / 2;
+    return {x < 0 ? 0 : x, y < 0 ? 0 : y};
+}
+
+void TForm1::CentreOnPrimaryScreen() {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if (screen == nullptr) {
+        return;
+    }
+    // The full screen, not the work area.
+    move(CentredPosition(screen->geometry().size(), frameGeometry().size()) +
+         screen->geometry().topLeft());
+}
+
+void TForm1::showEvent(QShowEvent* event) {
+    if (!shownOnce_) {
+        shownOnce_ = true;
+        CentreOnPrimaryScreen();
+    }
+    QMainWindow::showEvent(event);
+}
+
+bool TForm1::event(QEvent* event) {
+    // The window manager tells the frame's size only once the window is mapped; centre again
+    // then, once, so that the outer size counts.
+    if (!centredWithFrame_ && shownOnce_ && event->type() == QEvent::WindowActivate) {
+        centredWithFrame_ = true;
+        if (frameGeometry().size() != size()) {
+            CentreOnPrimaryScreen();
+        }
+    }
+    return QMainWindow::event(event);
+}
+
+bool TForm1::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::KeyPress) {
+        auto* control = qobject_cast<QWidget*>(watched);
+        if (control != nullptr && HandleWindowKey(control, static_cast<QKeyEvent*>(event))) {
+            return true;
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+bool TForm1::HandleWindowKey(QWidget* control, QKeyEvent* key) {
+    const Qt::KeyboardModifiers modifiers =
+        key->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
+    const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+
+    // The spin fields take Enter themselves (they refuse it); the rest of the window leaves
+    // it to the default button.
+    if (enter && (control == Memo1 || control == BitBtn1 || control == ComboBox1)) {
+        if (modifiers == Qt::NoModifier && BitBtn1->isVisible() && BitBtn1->isEnabled() &&
+            isEnabled()) {
+            BitBtn1->click();
+        }
+        return true;
+    }
+    if (control == BitBtn1 && modifiers == Qt::NoModifier) {
+        switch (key->key()) {
+        case Qt::Key_Right:
+        case Qt::Key_Down:
+            focusNextPrevChild(true);
+            return true;
+        case Qt::Key_Left:
+        case Qt::Key_Up:
+            focusNextPrevChild(false);
+            return true;
+        default:
+            break;
+        }
+    }
+    if ((modifiers & Qt::AltModifier) &&
+        (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab ||
+         key->key() == Qt::Key_Left || key->key() == Qt::Key_Right || key->key() == Qt::Key_Up ||
+         key->key() == Qt::Key_Down)) {
+        return true; // with Alt held nothing moves the focus
+    }
+    return false;
+}
+
+} // namespace ui

@@ -1,0 +1,125 @@
+// Ug1_1: the main window TForm1 and the program's state for the whole run.
+//
+// How a calculation flows: the three spin fields (TSpinEdit) give three whole numbers; the
+// character list (TComboBox) selects a row of calc::RescuerPresets, applied when its drop-down
+// closes (ApplyRescuerPreset sets RescuerHeightCm and the first two fields); OK (BitBtn1Click)
+// runs calc::ComputeScaling and calc::FormatResultLines, which fill the result box Memo1 with
+// six lines of code page 1251 text; the menu saves that text through report::WriteReportFile,
+// switches edge snapping and opens the readme.
+//
+// Every handler runs through platform::RunHandler: an exception that leaves it is shown in
+// the application's error box and the window goes on.
+#pragma once
+
+#include <QMainWindow>
+#include <QString>
+#include <string>
+#include <string_view>
+
+#include "calc/Scaling.h"
+
+class QAction;
+class QFileDialog;
+class QLabel;
+class QMenuBar;
+class QPlainTextEdit;
+class QPushButton;
+
+namespace ui {
+
+class TComboBox;
+class TSpinEdit;
+
+class TForm1 : public QMainWindow {
+    Q_OBJECT
+
+public:
+    // Builds the window from its layout and runs FormCreate; the window stays hidden.
+    explicit TForm1(QWidget* parent = nullptr);
+    ~TForm1() override;
+
+    // Components, in the order of the layout.
+    QPlainTextEdit* Memo1;
+    TSpinEdit* SpinEdit1;
+    QLabel* Label1;
+    QLabel* Label2;
+    TSpinEdit* SpinEdit2;
+    QLabel* Label3;
+    TSpinEdit* SpinEdit3;
+    QPushButton* BitBtn1;
+    QFileDialog* SaveDialog1;
+    QMenuBar* MainMenu1;
+    QAction* N1;
+    QAction* N3;
+    QAction* about1;
+    TComboBox* ComboBox1;
+    QAction* Snap1;
+
+    // Event handlers; each takes the component that raised the event and ignores it.
+    void BitBtn1Click(QObject* Sender);
+    void N1Click(QObject* Sender);
+    void ComboBox1CloseUp(QObject* Sender);
+    void N3Click(QObject* Sender);
+    void about1Click(QObject* Sender);
+    void FormCreate(QObject* Sender);
+    void Snap1Click(QObject* Sender);
+
+    // Makes a character current: RescuerHeightCm and the suggested height and mass.
+    void ApplyRescuerPreset(int index);
+
+    // The result box text: code page 1251 bytes, CR LF after every added line.
+    const std::string& Memo1Text() const { return memoText_; }
+    void Memo1Clear();
+    void Memo1Add(std::string_view line);
+
+    // Edge snapping of the window while it is moved (off at start).
+    bool ScreenSnap() const { return screenSnap_; }
+    void SetScreenSnap(bool on) { screenSnap_ = on; }
+    int SnapBuffer() const { return snapBuffer_; }
+
+    // Sets a menu item's caption and gives every item its access key again.
+    void SetMenuCaption(QAction* item, const QString& caption);
+    QString MenuCaption(const QAction* item) const;
+
+    // Where the window's left and top edges go when it is first shown: centred on a screen of
+    // the given size, by integer division, never negative.
+    static QPoint CentredPosition(QSize screen, QSize outer);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
+    bool event(QEvent* event) override;
+
+private:
+    void BuildLayout();
+    void BuildMenu();
+    void RebuildMenuCaptions();
+    void CentreOnPrimaryScreen();
+    bool HandleWindowKey(QWidget* control, QKeyEvent* key);
+
+    std::string memoText_;
+    bool screenSnap_ = false;
+    int snapBuffer_ = 15;
+    bool shownOnce_ = false;
+    bool centredWithFrame_ = false;
+    bool snapping_ = false;
+    QList<QAction*> menuItems_;
+    QList<QString> menuCaptions_;
+};
+
+// Module state of Ug1_1, alive for the whole run.
+extern TForm1* Form1;
+extern double RescuerHeightCm;
+extern double SizeRatio;
+extern double RescuerMassG;
+extern double RescuerLoadG;
+extern double MassToLoadPercent;
+extern QString ReadmePath;
+extern std::string QuickSavePath;
+
+// Puts the module state back to its start values (the program does this once; tests before
+// each window they build).
+void ResetModuleState();
+
+} // namespace ui
