@@ -21,6 +21,9 @@
 #include "ui/TComboBox.h"
 #include "ui/TSpinEdit.h"
 
+// The pictures live in a static library, whose resources are registered by hand.
+static void InitResources() { Q_INIT_RESOURCE(rescuers); }
+
 namespace ui {
 
 TForm1* Form1 = nullptr;
@@ -73,6 +76,7 @@ TSpinEdit* MakeSpinEdit(QWidget* parent, QRect geometry, std::int32_t minValue,
 TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
     Form1 = this;
     platform::SetMainWindow(this);
+    InitResources();
     BuildLayout();
     BuildMenu();
     platform::RunHandler([this] { FormCreate(this); });
