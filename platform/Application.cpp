@@ -40,9 +40,13 @@ QString ErrorBoxText(const QString& message) {
     return message;
 }
 
-void SetMainWindow(QWidget* window) { MainWindowRef() = window; }
+void SetMainWindow(QWidget* window) {
+    MainWindowRef() = window;
+}
 
-QWidget* MainWindow() { return MainWindowRef().data(); }
+QWidget* MainWindow() {
+    return MainWindowRef().data();
+}
 
 void ShowException(const std::exception& error) {
     services().ShowErrorBox(MainWindow(), ApplicationTitle(),

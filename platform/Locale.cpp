@@ -28,11 +28,16 @@ char DecimalSeparatorOf(const QLocale& locale) {
     return bytes[0];
 }
 
-char DecimalSeparator() { return Current(); }
+char DecimalSeparator() {
+    return Current();
+}
 
-void RefreshDecimalSeparator() { Current() = DecimalSeparatorOf(QLocale::system()); }
+void RefreshDecimalSeparator() {
+    Current() = DecimalSeparatorOf(QLocale::system());
+}
 
-LocaleWatcher::LocaleWatcher(QObject* parent) : QObject(parent) {
+LocaleWatcher::LocaleWatcher(QObject* parent)
+    : QObject(parent) {
     if (QCoreApplication::instance() != nullptr) {
         QCoreApplication::instance()->installEventFilter(this);
     }

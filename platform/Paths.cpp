@@ -33,6 +33,8 @@ bool SetCurrentDirectory(const QString& path) {
     return !error;
 }
 
-QChar PathSeparator() { return QDir::separator(); }
+QChar PathSeparator() {
+    return QDir::separator();
+}
 
 } // namespace platform

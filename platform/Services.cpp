@@ -19,7 +19,9 @@ Services* current = nullptr;
 
 } // namespace
 
-void Services::Beep() { QApplication::beep(); }
+void Services::Beep() {
+    QApplication::beep();
+}
 
 void Services::ShowErrorBox(QWidget* owner, const QString& title, const QString& text) {
     QMessageBox box(QMessageBox::Critical, title, text, QMessageBox::Ok, owner);
@@ -35,14 +37,20 @@ void Services::ShowMessageBox(QWidget* owner, const QString& title, const QStrin
     box.exec();
 }
 
-bool Services::ExecSaveDialog(QFileDialog& dialog) { return dialog.exec() == QDialog::Accepted; }
+bool Services::ExecSaveDialog(QFileDialog& dialog) {
+    return dialog.exec() == QDialog::Accepted;
+}
 
 void Services::OpenDocument(const QString& path) {
     QDesktopServices::openUrl(QUrl::fromLocalFile(path));
 }
 
-Services& services() { return current != nullptr ? *current : RealServices(); }
+Services& services() {
+    return current != nullptr ? *current : RealServices();
+}
 
-void SetServices(Services* replacement) { current = replacement; }
+void SetServices(Services* replacement) {
+    current = replacement;
+}
 
 } // namespace platform

@@ -22,7 +22,9 @@
 #include "ui/TSpinEdit.h"
 
 // The pictures live in a static library, whose resources are registered by hand.
-static void InitResources() { Q_INIT_RESOURCE(rescuers); }
+static void InitResources() {
+    Q_INIT_RESOURCE(rescuers);
+}
 
 namespace ui {
 
@@ -73,7 +75,8 @@ TSpinEdit* MakeSpinEdit(QWidget* parent, QRect geometry, std::int32_t minValue,
 
 } // namespace
 
-TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
+TForm1::TForm1(QWidget* parent)
+    : QMainWindow(parent) {
     Form1 = this;
     platform::SetMainWindow(this);
     InitResources();
@@ -230,7 +233,9 @@ void TForm1::RebuildMenuCaptions() {
 
 // ---- Creation and the character list -------------------------------------------------
 
-void TForm1::FormCreate(QObject* /*Sender*/) { ApplyRescuerPreset(ComboBox1->currentIndex()); }
+void TForm1::FormCreate(QObject* /*Sender*/) {
+    ApplyRescuerPreset(ComboBox1->currentIndex());
+}
 
 void TForm1::ComboBox1CloseUp(QObject* /*Sender*/) {
     ApplyRescuerPreset(ComboBox1->currentIndex());
@@ -354,9 +359,8 @@ bool TForm1::HandleWindowKey(QWidget* control, QKeyEvent* key) {
         }
     }
     if ((modifiers & Qt::AltModifier) &&
-        (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab ||
-         key->key() == Qt::Key_Left || key->key() == Qt::Key_Right || key->key() == Qt::Key_Up ||
-         key->key() == Qt::Key_Down)) {
+        (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab || key->key() == Qt::Key_Left ||
+         key->key() == Qt::Key_Right || key->key() == Qt::Key_Up || key->key() == Qt::Key_Down)) {
         return true; // with Alt held nothing moves the focus
     }
     return false;

@@ -31,6 +31,8 @@ void WindowTest::ShowWindow() {
     ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
 }
 
-std::string WindowTest::MemoUtf8() const { return calc::Cp1251ToUtf8(form->Memo1Text()); }
+std::string WindowTest::MemoUtf8() const {
+    return calc::Cp1251ToUtf8(form->Memo1Text());
+}
 
 } // namespace testsupport

@@ -1,0 +1,337 @@
+// The main window: start-up state, layout, the calculation through OK and Enter, the error
+// box, and the keyboard rules of the window.
+#include <QAction>
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "calc/Cp1251.h"
+#include "platform/Application.h"
+#include "platform/Locale.h"
+#include "tests/support/WindowTest.h"
+#include "ui/TComboBox.h"
+#include "ui/TSpinEdit.h"
+
+namespace {
+
+using testsupport::WindowTest;
+
+// The six lines of a calculation with "Chip" and 150, 60, 25, with "." as the separator.
+const std::vector<std::string> kChipStartLines = {
+    "Рост = 6.985 см",
+    "Отношение размеров = 21.4745884037223",
+    "Масса = 6.05866171777778 гр",
+    "Масса груза (сила) = 54.2113611111111 гр",
+    "Отнош. к массе груза = 11.176 %",
+    "(то есть в 8.94774516821761 раз)",
+};
+
+// The result box text expected for these lines with the separator in force: CR LF after each.
+std::string BoxText(const std::vector<std::string>& lines) {
+    std::string text;
+    for (std::string line : lines) {
+        for (char& c : line) {
+            if (c == '.' && &c != &line.back()) {
+                c = platform::DecimalSeparator();
+            }
+        }
+        text += line + "\r\n";
+    }
+    return text;
+}
+
+class MainWindowTest : public WindowTest {};
+
+TEST_F(MainWindowTest, StartsWithChipAppliedAndAnEmptyBox) {
+    EXPECT_EQ(ui::Form1, form.get());
+    EXPECT_EQ(ui::RescuerHeightCm, 6.9850000000000003);
+    EXPECT_EQ(form->SpinEdit1->Text(), "150");
+    EXPECT_EQ(form->SpinEdit2->Text(), "60");
+    EXPECT_EQ(form->SpinEdit3->Text(), "25");
+    EXPECT_EQ(form->ComboBox1->currentIndex(), 0);
+    EXPECT_EQ(form->ComboBox1->currentText(), "Chip");
+    EXPECT_TRUE(form->Memo1Text().empty());
+    EXPECT_TRUE(form->Memo1->toPlainText().isEmpty());
+    EXPECT_FALSE(form->isVisible()) << "the window is built hidden";
+    EXPECT_TRUE(services.boxes.empty());
+}
+
+TEST_F(MainWindowTest, IsLaidOutAsDesigned) {
+    EXPECT_EQ(form->windowTitle(), QString::fromUtf8("Расчёт физических параметров спасателей"));
+    EXPECT_TRUE(form->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    EXPECT_EQ(form->minimumSize(), form->maximumSize()) << "the window cannot be resized";
+
+    struct Placement {
+        const char* name;
+        QWidget* widget;
+        QRect geometry;
+    };
+    const std::vector<Placement> placements = {
+        {"Memo1", form->Memo1, {4, 92, 433, 121}},
+        {"SpinEdit1", form->SpinEdit1, {108, 4, 45, 26}},
+        {"SpinEdit2", form->SpinEdit2, {108, 32, 45, 26}},
+        {"SpinEdit3", form->SpinEdit3, {108, 60, 45, 26}},
+        {"BitBtn1", form->BitBtn1, {248, 48, 81, 33}},
+        {"ComboBox1", form->ComboBox1, {196, 12, 173, 24}},
+    };
+    for (const Placement& p : placements) {
+        SCOPED_TRACE(p.name);
+        EXPECT_EQ(p.widget->geometry(), p.geometry);
+    }
+    EXPECT_EQ(form->Label1->text(), QString::fromUtf8("Рост чела"));
+    EXPECT_EQ(form->Label2->text(), QString::fromUtf8("Масса чела"));
+    EXPECT_EQ(form->Label3->text(), QString::fromUtf8("Max груз чела"));
+    EXPECT_EQ(form->BitBtn1->text(), "OK");
+    EXPECT_FALSE(form->BitBtn1->icon().isNull());
+    EXPECT_TRUE(form->Memo1->isReadOnly());
+    EXPECT_EQ(form->Memo1->lineWrapMode(), QPlainTextEdit::NoWrap);
+
+    const QStringList entries = {"Chip", "Gadget Hackwrench", "Monterey Jack", "Dale"};
+    ASSERT_EQ(form->ComboBox1->count(), entries.size());
+    for (int i = 0; i < form->ComboBox1->count(); ++i) {
+        EXPECT_EQ(form->ComboBox1->itemText(i), entries[i]);
+    }
+}
+
+TEST_F(MainWindowTest, MenuBarHoldsTheFourItemsWithTheirAccessKeys) {
+    const QList<QAction*> items = form->MainMenu1->actions();
+    ASSERT_EQ(items.size(), 4);
+    EXPECT_EQ(items[0], form->Snap1);
+    EXPECT_EQ(items[1], form->N1);
+    EXPECT_EQ(items[2], form->N3);
+    EXPECT_EQ(items[3], form->about1);
+    EXPECT_EQ(form->Snap1->text(), "&Snap X");
+    EXPECT_EQ(form->N1->text(), QString::fromUtf8("Сохранить в файл"));
+    EXPECT_EQ(form->N3->text(), QString::fromUtf8("Быстрое сохранение"));
+    EXPECT_EQ(form->about1->text(), "&about");
+    EXPECT_TRUE(form->Snap1->isCheckable());
+    EXPECT_FALSE(form->Snap1->isChecked());
+    for (QAction* item : items) {
+        EXPECT_TRUE(item->menu() == nullptr) << "every item sits on the bar itself";
+        EXPECT_TRUE(item->shortcut().isEmpty());
+    }
+}
+
+TEST_F(MainWindowTest, OkFillsTheBoxWithTheSixLinesIn1251) {
+    form->BitBtn1->click();
+    EXPECT_EQ(form->Memo1Text(), calc::Utf8ToCp1251(BoxText(kChipStartLines)));
+    // One byte per character: "Рост" is four bytes of code page 1251.
+    EXPECT_EQ(form->Memo1Text().substr(0, 4), "\xD0\xEE\xF1\xF2");
+    EXPECT_EQ(ui::SizeRatio, 150 / 6.9850000000000003);
+    EXPECT_TRUE(services.boxes.empty());
+}
+
+TEST_F(MainWindowTest, PressingOkAgainReplacesTheLinesInsteadOfAddingToThem) {
+    form->BitBtn1->click();
+    form->BitBtn1->click();
+    EXPECT_EQ(form->Memo1Text(), calc::Utf8ToCp1251(BoxText(kChipStartLines)));
+    EXPECT_EQ(form->Memo1->document()->blockCount(), 6);
+}
+
+TEST_F(MainWindowTest, MonstereyJackPresetGivesItsOwnLines) {
+    form->ComboBox1->setCurrentIndex(2);
+    form->ComboBox1CloseUp(form->ComboBox1);
+    EXPECT_EQ(form->SpinEdit1->Text(), "200");
+    EXPECT_EQ(form->SpinEdit2->Text(), "130");
+    EXPECT_EQ(form->SpinEdit3->Text(), "25");
+    EXPECT_EQ(ui::RescuerHeightCm, 9.6519999999999992);
+    form->BitBtn1->click();
+    EXPECT_EQ(form->Memo1Text(),
+              calc::Utf8ToCp1251(BoxText(
+                  {"Рост = 9.652 см", "Отношение размеров = 20.7210940737671",
+                   "Масса = 14.61185335688 гр", "Масса груза (сила) = 58.22569 гр",
+                   "Отнош. к массе груза = 25.0952 %", "(то есть в 3.98482578341675 раз)"})));
+}
+
+TEST_F(MainWindowTest, AFailingCalculationShowsTheErrorBoxAndKeepsTheBox) {
+    form->BitBtn1->click();
+    const std::string before = form->Memo1Text();
+
+    ui::RescuerHeightCm = 0.0; // a divisor of zero: not reachable from the fields themselves
+    form->BitBtn1->click();
+
+    ASSERT_EQ(services.boxes.size(), 1u);
+    EXPECT_EQ(services.boxes[0].kind, testsupport::ShownBox::Kind::Error);
+    EXPECT_EQ(services.boxes[0].text, "Floating point division by zero.");
+    EXPECT_EQ(services.boxes[0].title, platform::ApplicationTitle());
+    EXPECT_EQ(services.boxes[0].owner, form.get());
+    EXPECT_EQ(form->Memo1Text(), before);
+    EXPECT_TRUE(form->isEnabled()) << "the window goes on after the error";
+}
+
+TEST_F(MainWindowTest, AZeroMassLeavesFiveLinesThenReportsTheDivision) {
+    form->SpinEdit2->Edit()->setText("0"); // not left, so not corrected
+    form->BitBtn1->click();
+
+    const std::string text = MemoUtf8();
+    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 5);
+    EXPECT_NE(text.find("Отнош. к массе груза = 0 %\r\n"), std::string::npos);
+    ASSERT_EQ(services.boxes.size(), 1u);
+    EXPECT_EQ(services.boxes[0].text, "Floating point division by zero.");
+}
+
+// ---- Keyboard ----------------------------------------------------------------------------
+
+TEST_F(MainWindowTest, TheFirstActivationPutsTheFocusOnTheResultBox) {
+    ShowWindow();
+    EXPECT_EQ(QApplication::focusWidget(), form->Memo1);
+}
+
+TEST_F(MainWindowTest, EnterAtOnceCalculatesWithThePresetValues) {
+    ShowWindow();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_EQ(form->Memo1Text(), calc::Utf8ToCp1251(BoxText(kChipStartLines)));
+    EXPECT_EQ(QApplication::focusWidget(), form->Memo1);
+}
+
+TEST_F(MainWindowTest, EnterClicksOkFromTheBoxTheButtonAndTheClosedList) {
+    ShowWindow();
+    struct Case {
+        const char* name;
+        QWidget* control;
+        Qt::Key key;
+    };
+    const std::vector<Case> cases = {
+        {"Memo1 Return", form->Memo1, Qt::Key_Return},
+        {"Memo1 keypad Enter", form->Memo1, Qt::Key_Enter},
+        {"BitBtn1", form->BitBtn1, Qt::Key_Return},
+        {"ComboBox1", form->ComboBox1, Qt::Key_Return},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        form->Memo1Clear();
+        c.control->setFocus(Qt::OtherFocusReason);
+        QTest::keyClick(c.control, c.key);
+        EXPECT_EQ(form->Memo1Text(), calc::Utf8ToCp1251(BoxText(kChipStartLines)));
+        EXPECT_EQ(QApplication::focusWidget(), c.control) << "the focus stays where it is";
+    }
+}
+
+TEST_F(MainWindowTest, EnterWithAModifierRunsNoCalculation) {
+    ShowWindow();
+    for (Qt::KeyboardModifier modifier :
+         {Qt::ShiftModifier, Qt::ControlModifier, Qt::AltModifier}) {
+        for (QWidget* control :
+             {static_cast<QWidget*>(form->Memo1), static_cast<QWidget*>(form->BitBtn1),
+              static_cast<QWidget*>(form->ComboBox1)}) {
+            control->setFocus(Qt::OtherFocusReason);
+            QTest::keyClick(control, Qt::Key_Return, modifier);
+        }
+    }
+    EXPECT_TRUE(form->Memo1Text().empty());
+}
+
+TEST_F(MainWindowTest, SpaceOnTheButtonClicksItAndEscapeDoesNothing) {
+    ShowWindow();
+    form->BitBtn1->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(form->BitBtn1, Qt::Key_Escape);
+    EXPECT_TRUE(form->Memo1Text().empty());
+    EXPECT_TRUE(form->isVisible());
+    QTest::keyClick(form->BitBtn1, Qt::Key_Space);
+    EXPECT_EQ(form->Memo1Text(), calc::Utf8ToCp1251(BoxText(kChipStartLines)));
+}
+
+TEST_F(MainWindowTest, TabAndShiftTabCycleThroughTheControlsInOrder) {
+    ShowWindow();
+    const std::vector<QWidget*> order = {
+        form->Memo1,   form->SpinEdit1->Edit(), form->SpinEdit2->Edit(), form->SpinEdit3->Edit(),
+        form->BitBtn1, form->ComboBox1};
+    for (std::size_t i = 0; i < order.size() * 2; ++i) {
+        QWidget* from = order[i % order.size()];
+        QWidget* to = order[(i + 1) % order.size()];
+        EXPECT_EQ(QApplication::focusWidget(), from) << "step " << i;
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        EXPECT_EQ(QApplication::focusWidget(), to) << "step " << i;
+    }
+    for (std::size_t i = order.size() * 2; i > 0; --i) {
+        QWidget* to = order[(i - 1) % order.size()];
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+        EXPECT_EQ(QApplication::focusWidget(), to) << "step back " << i;
+    }
+}
+
+TEST_F(MainWindowTest, CtrlTabAndAltHeldMoveNoFocus) {
+    ShowWindow();
+    struct Case {
+        const char* name;
+        QWidget* control;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+    };
+    const std::vector<Case> cases = {
+        {"Ctrl+Tab in the box", form->Memo1, Qt::Key_Tab, Qt::ControlModifier},
+        {"Alt+Tab in the box", form->Memo1, Qt::Key_Tab, Qt::AltModifier},
+        {"Alt+Tab in a field", form->SpinEdit1->Edit(), Qt::Key_Tab, Qt::AltModifier},
+        {"Alt+Right on the button", form->BitBtn1, Qt::Key_Right, Qt::AltModifier},
+        {"Alt+Up on the button", form->BitBtn1, Qt::Key_Up, Qt::AltModifier},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.control->setFocus(Qt::OtherFocusReason);
+        QTest::keyClick(c.control, c.key, c.modifiers);
+        EXPECT_EQ(QApplication::focusWidget(), c.control);
+    }
+}
+
+TEST_F(MainWindowTest, ArrowKeysOnTheButtonMoveTheFocusAlongTheTabOrder) {
+    ShowWindow();
+    struct Case {
+        Qt::Key key;
+        QWidget* expected;
+    };
+    const std::vector<Case> cases = {
+        {Qt::Key_Right, form->ComboBox1},
+        {Qt::Key_Down, form->ComboBox1},
+        {Qt::Key_Left, form->SpinEdit3->Edit()},
+        {Qt::Key_Up, form->SpinEdit3->Edit()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(QTest::toString(c.key));
+        form->BitBtn1->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(form->BitBtn1, c.key);
+        EXPECT_EQ(QApplication::focusWidget(), c.expected);
+    }
+}
+
+// ---- Placement ---------------------------------------------------------------------------
+
+TEST(CentredPosition, CentresByIntegerDivisionAndNeverGoesNegative) {
+    struct Case {
+        QSize screen;
+        QSize outer;
+        QPoint expected;
+    };
+    const std::vector<Case> cases = {
+        {{1024, 768}, {450, 277}, {287, 245}},
+        {{1025, 769}, {450, 277}, {287, 246}}, // odd differences truncate
+        {{1920, 1080}, {450, 279}, {735, 400}},
+        {{450, 277}, {450, 277}, {0, 0}},
+        {{400, 200}, {450, 277}, {0, 0}}, // a screen smaller than the window
+        {{300, 600}, {450, 277}, {0, 161}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.screen.width() << "x" << c.screen.height());
+        EXPECT_EQ(ui::TForm1::CentredPosition(c.screen, c.outer), c.expected);
+    }
+}
+
+TEST_F(MainWindowTest, IsCentredOnThePrimaryScreenWhenFirstShown) {
+    ShowWindow();
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    const QRect frame = form->frameGeometry();
+    EXPECT_EQ(frame.topLeft(),
+              screen.topLeft() + ui::TForm1::CentredPosition(screen.size(), frame.size()));
+    form->hide();
+    form->move(10, 20);
+    form->show();
+    EXPECT_EQ(form->pos(), QPoint(10, 20)) << "later showings keep the window where it is";
+}
+
+} // namespace
