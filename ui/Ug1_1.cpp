@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QShowEvent>
+#include <algorithm>
 
 #include "calc/Cp1251.h"
 #include "calc/Presets.h"
@@ -53,6 +54,10 @@ namespace {
 constexpr int kClientWidth = 440;
 constexpr int kClientHeight = 218;
 constexpr int kInnerBorder = 1;
+// Limits of the window's outer size, frame included.
+constexpr int kOuterWidth = 450;
+constexpr int kMinOuterHeight = 275;
+constexpr int kMaxOuterHeight = 279;
 
 QLabel* MakeLabel(QWidget* parent, const char* utf8, QRect geometry) {
     auto* label = new QLabel(QString::fromUtf8(utf8), parent);
@@ -205,9 +210,7 @@ void TForm1::BuildMenu() {
     connect(about1, &QAction::triggered, this,
             [this] { platform::RunHandler([this] { about1Click(about1); }); });
 
-    // The window has a fixed size: the client area, the inner border and the menu bar.
-    setFixedSize(kClientWidth + 2 * kInnerBorder,
-                 kClientHeight + 2 * kInnerBorder + MainMenu1->sizeHint().height());
+    ApplySizeLimits();
 }
 
 void TForm1::SetMenuCaption(QAction* item, const QString& caption) {
@@ -300,20 +303,36 @@ void TForm1::CentreOnPrimaryScreen() {
          screen->geometry().topLeft());
 }
 
+QSize TForm1::FixedSizeFor(QSize frameMargins, int menuHeight) {
+    // The laid-out client area with its inner border and the menu bar; the outer size limits
+    // win over it: the outer width is exactly 450, the outer height within 275 to 279.
+    const int laidOutHeight = kClientHeight + 2 * kInnerBorder + menuHeight;
+    const int outerHeight =
+        std::clamp(laidOutHeight + frameMargins.height(), kMinOuterHeight, kMaxOuterHeight);
+    return {kOuterWidth - frameMargins.width(), outerHeight - frameMargins.height()};
+}
+
+void TForm1::ApplySizeLimits() {
+    const QSize margins = frameGeometry().size() - geometry().size();
+    setFixedSize(FixedSizeFor(margins, MainMenu1->sizeHint().height()));
+}
+
 void TForm1::showEvent(QShowEvent* event) {
     if (!shownOnce_) {
         shownOnce_ = true;
+        ApplySizeLimits();
         CentreOnPrimaryScreen();
     }
     QMainWindow::showEvent(event);
 }
 
 bool TForm1::event(QEvent* event) {
-    // The window manager tells the frame's size only once the window is mapped; centre again
-    // then, once, so that the outer size counts.
+    // The window manager tells the frame's size only once the window is mapped; size and
+    // centre again then, once, so that the outer size counts.
     if (!centredWithFrame_ && shownOnce_ && event->type() == QEvent::WindowActivate) {
         centredWithFrame_ = true;
         if (frameGeometry().size() != size()) {
+            ApplySizeLimits();
             CentreOnPrimaryScreen();
         }
     }

@@ -85,6 +85,9 @@ public:
     // the given size, by integer division, never negative.
     static QPoint CentredPosition(QSize screen, QSize outer);
 
+    // The fixed size of the window inside a frame of the given margins (outer minus inner).
+    static QSize FixedSizeFor(QSize frameMargins, int menuHeight);
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void showEvent(QShowEvent* event) override;
@@ -96,6 +99,7 @@ private:
     void BuildMenu();
     void RebuildMenuCaptions();
     void CentreOnPrimaryScreen();
+    void ApplySizeLimits();
     bool HandleWindowKey(QWidget* control, QKeyEvent* key);
 
     std::string memoText_;

@@ -335,3 +335,33 @@ TEST_F(MainWindowTest, IsCentredOnThePrimaryScreenWhenFirstShown) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(FixedSizeFor, KeepsTheOuterWidthAt450AndTheOuterHeightWithin275To279) {
+    struct Case {
+        const char* name;
+        QSize margins;
+        int menuHeight;
+        QSize expected;
+    };
+    const std::vector<Case> cases = {
+        // 218 + 2 + 20 = 240 laid out; with a 24 px caption and 1 px borders the outer
+        // height 266 is raised to the least, 275.
+        {"thin frame", {2, 26}, 20, {448, 249}},
+        {"no frame", {0, 0}, 20, {450, 275}},
+        // A frame so tall that the laid-out height exceeds the greatest is cut to 279.
+        {"tall frame", {8, 60}, 22, {442, 219}},
+        {"exactly in range", {10, 36}, 21, {440, 241}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QSize size = ui::TForm1::FixedSizeFor(c.margins, c.menuHeight);
+        EXPECT_EQ(size, c.expected);
+        EXPECT_EQ(size.width() + c.margins.width(), 450);
+        EXPECT_GE(size.height() + c.margins.height(), 275);
+        EXPECT_LE(size.height() + c.margins.height(), 279);
+    }
+}
+
+} // namespace
