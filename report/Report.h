@@ -23,7 +23,8 @@ std::string TimeStampName();
 class EInOutError : public std::runtime_error {
 public:
     EInOutError(int errorCode, const std::string& message)
-        : std::runtime_error(message), ErrorCode(errorCode) {}
+        : std::runtime_error(message)
+        , ErrorCode(errorCode) {}
     int ErrorCode;
 };
 
