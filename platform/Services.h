@@ -22,6 +22,8 @@ public:
     virtual void ShowMessageBox(QWidget* owner, const QString& title, const QString& text);
     // Runs a prepared save dialog modally; true when the user confirmed a file.
     virtual bool ExecSaveDialog(QFileDialog& dialog);
+    // A question with Yes and No buttons, modal over its owner; true for Yes.
+    virtual bool AskYesNo(QWidget* owner, const QString& title, const QString& text);
     // Opens a document with the desktop's default application; the outcome is not reported.
     virtual void OpenDocument(const QString& path);
 };

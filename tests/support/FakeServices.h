@@ -29,6 +29,10 @@ public:
     // selecting a file in it). Unset, a save dialog is an unexpected box and fails the test.
     std::function<bool(QFileDialog&)> saveDialogAnswer;
     int saveDialogsShown = 0;
+    // Answers yes-no questions: gets the question's text, returns true for Yes. Unset, a
+    // question is an unexpected box and fails the test. Every question asked is recorded.
+    std::function<bool(const QString&)> yesNoAnswer;
+    std::vector<ShownBox> questions;
 
     void Beep() override { ++beeps; }
     void ShowErrorBox(QWidget* owner, const QString& title, const QString& text) override {
@@ -44,6 +48,15 @@ public:
             return false;
         }
         return saveDialogAnswer(dialog);
+    }
+    bool AskYesNo(QWidget* owner, const QString& title, const QString& text) override {
+        questions.push_back({ShownBox::Kind::Message, owner, title, text});
+        if (!yesNoAnswer) {
+            ADD_FAILURE() << "a question was asked that the test did not expect: "
+                          << text.toStdString();
+            return false;
+        }
+        return yesNoAnswer(text);
     }
     void OpenDocument(const QString& path) override { openedDocuments.push_back(path); }
 };
