@@ -1,110 +1,506 @@
 #include "calc/NumberText.h"
 
+#include <array>
+#include <bit>
+#include <cassert>
 #include <cmath>
-#include <cstdint>
+#include <cstring>
 
 namespace calc {
 namespace {
 
-// 10^k for 0 <= k <= 27 is exact in extended (5^27 < 2^64), so multiplying or dividing by
-// it rounds once, as the rule asks.
+using u32 = std::uint32_t;
+using u64 = std::uint64_t;
+__extension__ typedef unsigned __int128 u128;
+
+// ---------------------------------------------------------------------------------------------
+// The parts of an extended number: magnitude = significand × 2^exponent (the significand's
+// top bit is set unless the number is denormal).
+
+struct Parts {
+    u64 significand;
+    int exponent;
+};
+
+Parts Decompose(Extended a) {
+    unsigned char bytes[sizeof(Extended)];
+    std::memcpy(bytes, &a, sizeof a);
+    u64 significand = 0;
+    std::memcpy(&significand, bytes, sizeof significand);
+    const int biased = (bytes[8] | (bytes[9] << 8)) & 0x7fff;
+    // A denormal has biased exponent 0 and counts as if it were 1.
+    return {significand, (biased == 0 ? 1 : biased) - 16383 - 63};
+}
+
+// floor(log10(2^e)), exact for |e| < 16500 (checked against exact powers over that range).
+int FloorLog10OfPowerOfTwo(int e) {
+    return static_cast<int>((static_cast<std::int64_t>(e) * 20201781) >> 26);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Exact scaling with a small unsigned big integer (32-bit limbs, least significant first).
+// The largest number met is 2^64 × 5^4968 (the smallest denormal), under 11,700 bits.
+
+class Big {
+public:
+    static constexpr int kCapacity = 400;
+
+    explicit Big(u64 value) {
+        limbs_[0] = static_cast<u32>(value);
+        limbs_[1] = static_cast<u32>(value >> 32);
+        size_ = limbs_[1] != 0 ? 2 : limbs_[0] != 0 ? 1 : 0;
+    }
+
+    int Size() const { return size_; }
+    u32 Limb(int i) const { return limbs_[static_cast<std::size_t>(i)]; }
+
+    void MultiplyBy(u32 factor) {
+        u64 carry = 0;
+        for (int i = 0; i < size_; ++i) {
+            const u64 product = static_cast<u64>(Limb(i)) * factor + carry;
+            Set(i, static_cast<u32>(product));
+            carry = product >> 32;
+        }
+        if (carry != 0) {
+            Set(size_++, static_cast<u32>(carry));
+        }
+    }
+
+    void MultiplyByPowerOfFive(int k) {
+        constexpr u32 fiveTo13 = 1'220'703'125;
+        constexpr std::array<u32, 13> small = {
+            1, 5, 25, 125, 625, 3125, 15625, 78125, 390625, 1953125, 9765625, 48828125, 244140625};
+        for (; k >= 13; k -= 13) {
+            MultiplyBy(fiveTo13);
+        }
+        MultiplyBy(small[static_cast<std::size_t>(k)]);
+    }
+
+    void ShiftLeft(int bits) {
+        if (size_ == 0 || bits == 0) {
+            return;
+        }
+        const int whole = bits / 32;
+        const int part = bits % 32;
+        const int oldSize = size_;
+        size_ += whole + 1;
+        assert(size_ <= kCapacity);
+        Set(size_ - 1, 0);
+        for (int i = oldSize - 1; i >= 0; --i) {
+            const u64 wide = static_cast<u64>(Limb(i)) << part;
+            Set(i + whole + 1, Limb(i + whole + 1) | static_cast<u32>(wide >> 32));
+            Set(i + whole, static_cast<u32>(wide));
+        }
+        for (int i = 0; i < whole; ++i) {
+            Set(i, 0);
+        }
+        Trim();
+    }
+
+    int BitLength() const {
+        return size_ == 0 ? 0 : 32 * size_ - std::countl_zero(Limb(size_ - 1));
+    }
+
+    bool Bit(int i) const {
+        const int limb = i / 32;
+        return limb < size_ && ((Limb(limb) >> (i % 32)) & 1U) != 0;
+    }
+
+    bool AnyBitBelow(int i) const {
+        const int limb = i / 32;
+        for (int j = 0; j < limb && j < size_; ++j) {
+            if (Limb(j) != 0) {
+                return true;
+            }
+        }
+        return limb < size_ && (Limb(limb) & ((1U << (i % 32)) - 1U)) != 0;
+    }
+
+    // Bits from `from` upward as a number; the caller knows that there are fewer than 128.
+    u128 BitsFrom(int from) const {
+        u128 value = 0;
+        for (int i = size_ - 1; i >= from / 32; --i) {
+            value = (value << 32) | Limb(i);
+        }
+        return value >> (from % 32);
+    }
+
+private:
+    void Set(int i, u32 value) { limbs_[static_cast<std::size_t>(i)] = value; }
+    void Trim() {
+        while (size_ > 0 && Limb(size_ - 1) == 0) {
+            --size_;
+        }
+    }
+
+    std::array<u32, kCapacity> limbs_{};
+    int size_ = 0;
+};
+
+// Where the part of x × 128 below its whole number lies.
+enum class Rest { Zero, BelowHalf, Half, AboveHalf };
+
+struct Times128 {
+    u128 whole; // floor(x × 128)
+    Rest rest;
+};
+
+// floor(u / v) (the quotient is known to fit in 128 bits) and how the remainder compares
+// with v / 2. Long division with 32-bit digits, each quotient digit estimated from the top
+// two digits and corrected (Knuth's algorithm D).
+Times128 Divide(const Big& u, const Big& v) {
+    const int n = v.Size();
+    const int m = u.Size();
+    assert(n > 0);
+    if (m < n) {
+        // The quotient is zero and u is the remainder; only a wrong first guess of k gets here.
+        return {0, Rest::BelowHalf};
+    }
+    // Normalise so that the divisor's top digit has its high bit set.
+    const int s = std::countl_zero(v.Limb(n - 1));
+    std::array<u32, Big::kCapacity + 1> un{};
+    std::array<u32, Big::kCapacity> vn{};
+    const auto at = [](auto& digits, int i) -> auto& {
+        return digits[static_cast<std::size_t>(i)];
+    };
+    const auto shifted = [s](const Big& b, int i) -> u32 {
+        const u64 high = static_cast<u64>(i < b.Size() ? b.Limb(i) : 0U) << s;
+        const u64 low = i > 0 ? static_cast<u64>(b.Limb(i - 1)) << s : 0;
+        return static_cast<u32>(high) | static_cast<u32>(low >> 32);
+    };
+    for (int i = 0; i < n; ++i) {
+        at(vn, i) = shifted(v, i);
+    }
+    for (int i = 0; i <= m; ++i) {
+        at(un, i) = shifted(u, i);
+    }
+
+    constexpr u64 base = u64{1} << 32;
+    std::array<u32, 8> q{};
+    assert(m - n < static_cast<int>(q.size()));
+    const u64 vTop = at(vn, n - 1);
+    const u64 vNext = n >= 2 ? at(vn, n - 2) : 0;
+    for (int j = m - n; j >= 0; --j) {
+        const u64 numerator = (static_cast<u64>(at(un, j + n)) << 32) | at(un, j + n - 1);
+        u64 qhat = numerator / vTop;
+        u64 rhat = numerator % vTop;
+        const u64 third = n >= 2 ? at(un, j + n - 2) : 0;
+        while (qhat >= base || qhat * vNext > ((rhat << 32) | third)) {
+            --qhat;
+            rhat += vTop;
+            if (rhat >= base) {
+                break;
+            }
+        }
+        // un[j .. j+n] -= qhat × vn
+        std::int64_t borrow = 0;
+        for (int i = 0; i < n; ++i) {
+            const u64 product = qhat * at(vn, i);
+            const std::int64_t t = static_cast<std::int64_t>(at(un, i + j)) - borrow -
+                                   static_cast<std::int64_t>(product & 0xffffffffU);
+            at(un, i + j) = static_cast<u32>(t);
+            borrow = static_cast<std::int64_t>(product >> 32) - (t >> 32);
+        }
+        const std::int64_t top = static_cast<std::int64_t>(at(un, j + n)) - borrow;
+        at(un, j + n) = static_cast<u32>(top);
+        if (top < 0) {
+            // The estimate was one too large: add the divisor back.
+            --qhat;
+            u64 carry = 0;
+            for (int i = 0; i < n; ++i) {
+                const u64 sum = static_cast<u64>(at(un, i + j)) + at(vn, i) + carry;
+                at(un, i + j) = static_cast<u32>(sum);
+                carry = sum >> 32;
+            }
+            at(un, j + n) = static_cast<u32>(at(un, j + n) + carry);
+        }
+        at(q, j) = static_cast<u32>(qhat);
+    }
+
+    u128 quotient = 0;
+    for (int j = m - n; j >= 0; --j) {
+        quotient = (quotient << 32) | at(q, j);
+    }
+    // The remainder, still normalised, is un[0 .. n-1]; compare 2 × remainder with the
+    // normalised divisor from the top digit down.
+    bool zero = true;
+    int order = 0; // sign of 2r - v
+    u32 carryIn = 0;
+    for (int i = 0; i < n; ++i) {
+        zero = zero && at(un, i) == 0;
+    }
+    // (2r) has digits d_i = (un[i] << 1) | (un[i-1] >> 31), plus a top digit un[n-1] >> 31.
+    carryIn = at(un, n - 1) >> 31;
+    if (carryIn != 0) {
+        order = 1;
+    } else {
+        for (int i = n - 1; i >= 0 && order == 0; --i) {
+            const u32 digit = (at(un, i) << 1) | (i > 0 ? at(un, i - 1) >> 31 : 0U);
+            if (digit != at(vn, i)) {
+                order = digit > at(vn, i) ? 1 : -1;
+            }
+        }
+    }
+    const Rest rest = zero         ? Rest::Zero
+                      : order < 0  ? Rest::BelowHalf
+                      : order == 0 ? Rest::Half
+                                   : Rest::AboveHalf;
+    return {quotient, rest};
+}
+
+// floor(a × 10^k × 128) for a = significand × 2^exponent, exactly.
+Times128 ScaleExactly(const Parts& a, int k) {
+    if (k >= 0) {
+        Big n(a.significand);
+        n.MultiplyByPowerOfFive(k);
+        const int shift = a.exponent + k + 7;
+        if (shift >= 0) {
+            return {n.BitsFrom(0) << shift, Rest::Zero};
+        }
+        const int s = -shift;
+        const bool half = n.Bit(s - 1);
+        const bool below = n.AnyBitBelow(s - 1);
+        const Rest rest =
+            half ? (below ? Rest::AboveHalf : Rest::Half) : (below ? Rest::BelowHalf : Rest::Zero);
+        return {n.BitsFrom(s), rest};
+    }
+    // a / 10^j = significand × 2^(exponent - j) / 5^j
+    const int j = -k;
+    Big numerator(a.significand);
+    Big divisor(1);
+    divisor.MultiplyByPowerOfFive(j);
+    const int shift = a.exponent - j + 7;
+    if (shift >= 0) {
+        numerator.ShiftLeft(shift);
+    } else {
+        divisor.ShiftLeft(-shift);
+    }
+    return Divide(numerator, divisor);
+}
+
+int BitLength(u128 v) {
+    const u64 high = static_cast<u64>(v >> 64);
+    return high != 0 ? 128 - std::countl_zero(high) : 64 - std::countl_zero(static_cast<u64>(v));
+}
+
+// x × 128 = whole + rest, x between 10^17 and 10^18: round x to a 64-bit significand (ties to
+// even), then that to a whole number (ties to even).
+u64 RoundTwice(const Times128& t) {
+    const int drop = BitLength(t.whole) - 64; // 0 to 3: x × 128 lies below 2^67
+    u128 kept = t.whole >> drop;
+    const bool odd = (kept & 1) != 0;
+    bool up = false;
+    if (drop == 0) {
+        up = t.rest == Rest::AboveHalf || (t.rest == Rest::Half && odd);
+    } else {
+        const u128 dropped = t.whole & ((u128{1} << drop) - 1);
+        const u128 half = u128{1} << (drop - 1);
+        up = dropped > half || (dropped == half && (t.rest != Rest::Zero || odd));
+    }
+    kept += up ? 1 : 0;
+    const u128 rounded = kept << drop; // the extended value × 128
+    u128 whole = rounded >> 7;
+    const unsigned fraction = static_cast<unsigned>(rounded & 127);
+    if (fraction > 64 || (fraction == 64 && (whole & 1) != 0)) {
+        ++whole;
+    }
+    return static_cast<u64>(whole);
+}
+
+// ---------------------------------------------------------------------------------------------
+// The fast way: 10^k for |k| <= 27 is exact in extended (5^27 < 2^64), so one multiplication
+// or division by it rounds once, as the rule asks.
+
 constexpr int kExactPowers = 27;
+constexpr std::array<Extended, kExactPowers + 1> kPowersOfTen = {
+    1e0L,  1e1L,  1e2L,  1e3L,  1e4L,  1e5L,  1e6L,  1e7L,  1e8L,  1e9L,
+    1e10L, 1e11L, 1e12L, 1e13L, 1e14L, 1e15L, 1e16L, 1e17L, 1e18L, 1e19L,
+    1e20L, 1e21L, 1e22L, 1e23L, 1e24L, 1e25L, 1e26L, 1e27L};
 
-constexpr Extended kPowersOfTen[kExactPowers + 1] = {
-    1e0L, 1e1L, 1e2L, 1e3L, 1e4L, 1e5L, 1e6L,
-    1e7L, 1e8L, 1e9L, 1e10L, 1e11L, 1e12L, 1e13L,
-    1e14L, 1e15L, 1e16L, 1e17L, 1e18L, 1e19L, 1e20L,
-    1e21L, 1e22L, 1e23L, 1e24L, 1e25L, 1e26L, 1e27L};
+Extended ScaleByExactPower(Extended a, int k) {
+    return k >= 0 ? a * kPowersOfTen[static_cast<std::size_t>(k)]
+                  : a / kPowersOfTen[static_cast<std::size_t>(-k)];
+}
 
-Extended PowerOfTen(int k) { return kPowersOfTen[k]; }
-
-// a × 10^k, rounded once to extended where 10^|k| is exact. Beyond that (magnitudes the
-// calculation never reaches) the scaling takes more than one rounding.
-Extended ScaleByPowerOfTen(Extended a, int k) {
-    while (k > kExactPowers) {
-        a *= PowerOfTen(kExactPowers);
-        k -= kExactPowers;
+// Two decimal digits at a time.
+constexpr std::array<char, 200> kDigitPairs = [] {
+    std::array<char, 200> pairs{};
+    for (std::size_t i = 0; i < 100; ++i) {
+        pairs[2 * i] = static_cast<char>('0' + i / 10);
+        pairs[2 * i + 1] = static_cast<char>('0' + i % 10);
     }
-    while (k < -kExactPowers) {
-        a /= PowerOfTen(kExactPowers);
-        k += kExactPowers;
+    return pairs;
+}();
+
+// Writes the n decimal digits of v (v < 10^n) at out.
+void WriteDigits(char* out, u64 v, int n) {
+    char* end = out + n;
+    while (n >= 2) {
+        const std::size_t pair = static_cast<std::size_t>(v % 100) * 2;
+        v /= 100;
+        end -= 2;
+        end[0] = kDigitPairs[pair];
+        end[1] = kDigitPairs[pair + 1];
+        n -= 2;
     }
-    return k >= 0 ? a * PowerOfTen(k) : a / PowerOfTen(-k);
+    if (n == 1) {
+        end[-1] = static_cast<char>('0' + v);
+    }
+}
+
+std::size_t Copy(char (&out)[NumberTextCapacity], const char* text) {
+    const std::size_t length = std::strlen(text);
+    std::memcpy(out, text, length);
+    return length;
 }
 
 } // namespace
 
-std::string NumberText(Extended value, char decimalSeparator) {
+namespace detail {
+
+Digits18 EighteenDigitsExact(Extended a) {
+    const Parts parts = Decompose(a);
+    const int log2 = parts.exponent + 63 - std::countl_zero(parts.significand);
+    // a lies in [10^d, 10^(d+1.302)), so a × 10^(17-d) starts at 10^17 and may reach 10^18.
+    int k = 17 - FloorLog10OfPowerOfTwo(log2);
+    const u128 low = u128{100'000'000'000'000'000ULL} * 128;
+    const u128 high = low * 10;
+    Times128 scaled = ScaleExactly(parts, k);
+    for (int guard = 0; guard < 4; ++guard) {
+        if (scaled.whole >= high) {
+            --k;
+        } else if (scaled.whole < low) {
+            ++k;
+        } else {
+            break;
+        }
+        scaled = ScaleExactly(parts, k);
+    }
+    return {RoundTwice(scaled), k};
+}
+
+Digits18 EighteenDigits(Extended a) {
+    const Parts parts = Decompose(a);
+    if ((parts.significand >> 63) == 0) {
+        return EighteenDigitsExact(a); // denormal
+    }
+    // a lies in [10^d, 10^(d+1.302)); start one power lower and step up once if needed.
+    int k = 16 - FloorLog10OfPowerOfTwo(parts.exponent + 63);
+    if (k < -kExactPowers || k >= kExactPowers) {
+        return EighteenDigitsExact(a);
+    }
+    Extended scaled = ScaleByExactPower(a, k);
+    if (scaled < 1e17L) {
+        ++k;
+        scaled = ScaleByExactPower(a, k);
+    }
+    // Rounded to a whole number, ties to even: near 2^63 the spacing of extended numbers is 1.
+    // (A scaled value that rounded to 10^18 exactly counts as the next decade's 1; the caller
+    // carries it.)
+    const Extended whole = (scaled + 0x1p63L) - 0x1p63L;
+    return {static_cast<u64>(static_cast<std::int64_t>(whole)), k};
+}
+
+} // namespace detail
+
+std::size_t NumberTextTo(char (&out)[NumberTextCapacity], Extended value, char decimalSeparator) {
     if (value == 0.0L) {
-        return "0";
+        out[0] = '0';
+        return 1;
+    }
+    if (std::isnan(value)) {
+        return Copy(out, "NAN");
+    }
+    if (std::isinf(value)) {
+        return Copy(out, value < 0 ? "-INF" : "INF");
     }
     const bool negative = std::signbit(value);
-    const Extended a = std::fabs(value);
+    const detail::Digits18 scaled = detail::EighteenDigits(std::fabs(value));
+    int exponent = 18 - scaled.k; // a = 0.d1d2...d18 × 10^exponent
 
-    // Bring a between 10^17 and 10^18, rounding once, then to a whole number (ties to even).
-    constexpr Extended lower = 1e17L;
-    constexpr Extended upper = 1e18L;
-    int k = 17 - static_cast<int>(std::floor(std::log10(a)));
-    Extended scaled = ScaleByPowerOfTen(a, k);
-    for (int guard = 0; guard < 4 && (scaled < lower || scaled >= upper); ++guard) {
-        k += scaled < lower ? 1 : -1;
-        scaled = ScaleByPowerOfTen(a, k);
+    // From 18 digits to 15 by the sixteenth digit alone. A carry past the first digit (and an
+    // 18-digit number that already rounded up to 10^18) leaves the single digit 1 one decade
+    // higher.
+    constexpr u64 tenTo15 = 1'000'000'000'000'000;
+    u64 digits = scaled.digits / 1000;
+    if ((scaled.digits / 100) % 10 >= 5) {
+        ++digits;
     }
-    const auto digits18 = static_cast<std::uint64_t>(std::nearbyint(scaled));
-    int exponent = 18 - k; // a = 0.d1d2...d18 × 10^exponent
-
-    // From 18 digits to 15 by the sixteenth digit alone. A rounding that ends at 10^15 (all
-    // nines carried past the first digit, or a scaled value that rounded up to 10^18) leaves
-    // the single digit 1 one decade higher.
-    std::uint64_t digits15 = digits18 / 1000;
-    if ((digits18 / 100) % 10 >= 5) {
-        ++digits15;
-    }
-    constexpr std::uint64_t tenTo15 = 1'000'000'000'000'000;
-    if (digits15 >= tenTo15) {
-        digits15 /= 10;
+    if (digits >= tenTo15) {
+        digits = tenTo15 / 10;
         ++exponent;
     }
-    std::string digits = std::to_string(digits15);
-    while (digits.size() > 1 && digits.back() == '0') {
-        digits.pop_back();
+    // Trailing zeros dropped: 15 digits less up to 8 + 4 + 2 + 1 zeros.
+    int n = 15;
+    if (digits % 100'000'000 == 0) {
+        digits /= 100'000'000;
+        n -= 8;
     }
-    const int n = static_cast<int>(digits.size());
+    if (digits % 10'000 == 0) {
+        digits /= 10'000;
+        n -= 4;
+    }
+    if (digits % 100 == 0) {
+        digits /= 100;
+        n -= 2;
+    }
+    if (digits % 10 == 0) {
+        digits /= 10;
+        n -= 1;
+    }
+    char d[16];
+    WriteDigits(d, digits, n);
 
-    std::string text;
+    char* p = out;
     if (negative) {
-        text += '-';
+        *p++ = '-';
     }
     if (exponent >= -3 && exponent <= 15) {
         if (exponent >= 1) {
             if (n <= exponent) {
-                text += digits;
-                text.append(static_cast<std::size_t>(exponent - n), '0');
+                std::memcpy(p, d, static_cast<std::size_t>(n));
+                p += n;
+                std::memset(p, '0', static_cast<std::size_t>(exponent - n));
+                p += exponent - n;
             } else {
-                text.append(digits, 0, static_cast<std::size_t>(exponent));
-                text += decimalSeparator;
-                text.append(digits, static_cast<std::size_t>(exponent));
+                std::memcpy(p, d, static_cast<std::size_t>(exponent));
+                p += exponent;
+                *p++ = decimalSeparator;
+                std::memcpy(p, d + exponent, static_cast<std::size_t>(n - exponent));
+                p += n - exponent;
             }
         } else {
-            text += '0';
-            text += decimalSeparator;
-            text.append(static_cast<std::size_t>(-exponent), '0');
-            text += digits;
+            *p++ = '0';
+            *p++ = decimalSeparator;
+            std::memset(p, '0', static_cast<std::size_t>(-exponent));
+            p += -exponent;
+            std::memcpy(p, d, static_cast<std::size_t>(n));
+            p += n;
         }
     } else {
-        text += digits[0];
+        *p++ = d[0];
         if (n > 1) {
-            text += decimalSeparator;
-            text.append(digits, 1);
+            *p++ = decimalSeparator;
+            std::memcpy(p, d + 1, static_cast<std::size_t>(n - 1));
+            p += n - 1;
         }
-        text += 'E';
-        const int shown = exponent - 1;
+        *p++ = 'E';
+        int shown = exponent - 1;
         if (shown < 0) {
-            text += '-';
+            *p++ = '-';
+            shown = -shown;
         }
-        text += std::to_string(shown < 0 ? -shown : shown);
+        const int width = shown >= 1000 ? 4 : shown >= 100 ? 3 : shown >= 10 ? 2 : 1;
+        WriteDigits(p, static_cast<u64>(shown), width);
+        p += width;
     }
-    return text;
+    return static_cast<std::size_t>(p - out);
+}
+
+std::string NumberText(Extended value, char decimalSeparator) {
+    char buffer[NumberTextCapacity];
+    const std::size_t length = NumberTextTo(buffer, value, decimalSeparator);
+    return std::string(buffer, length);
 }
 
 } // namespace calc

@@ -1,0 +1,162 @@
+// The calculation and the number text against tables computed with exact rational arithmetic
+// (tests/golden/make_golden.py writes them; their first lines say how).
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "calc/Cp1251.h"
+#include "calc/Errors.h"
+#include "calc/NumberText.h"
+#include "calc/Presets.h"
+#include "calc/Scaling.h"
+
+namespace {
+
+using Row = std::vector<std::string>;
+
+std::vector<std::string> Split(const std::string& line) {
+    std::vector<std::string> cells;
+    std::size_t start = 0;
+    for (;;) {
+        const std::size_t tab = line.find('\t', start);
+        cells.push_back(line.substr(start, tab - start));
+        if (tab == std::string::npos) {
+            return cells;
+        }
+        start = tab + 1;
+    }
+}
+
+// The rows of a table: comment lines start with '#', the first other line names the columns.
+std::vector<Row> ReadTable(const std::string& name, std::size_t columns) {
+    const std::string path = std::string(GOLDEN_DIR) + "/" + name;
+    std::ifstream in(path);
+    EXPECT_TRUE(in.good()) << "cannot read " << path;
+    std::vector<Row> rows;
+    std::string line;
+    bool header = true;
+    while (std::getline(in, line)) {
+        if (line.empty() || line[0] == '#') {
+            continue;
+        }
+        if (header) {
+            header = false;
+            continue;
+        }
+        Row row = Split(line);
+        EXPECT_EQ(row.size(), columns) << line;
+        row.resize(columns);
+        rows.push_back(std::move(row));
+    }
+    return rows;
+}
+
+calc::Extended ParseExact(const std::string& text) {
+    char* end = nullptr;
+    const calc::Extended value = std::strtold(text.c_str(), &end);
+    EXPECT_EQ(*end, '\0') << text;
+    return value;
+}
+
+double ParseDouble(const std::string& text) {
+    char* end = nullptr;
+    const double value = std::strtod(text.c_str(), &end);
+    EXPECT_EQ(*end, '\0') << text;
+    return value;
+}
+
+std::string WithSeparator(std::string text, char from, char to) {
+    for (char& c : text) {
+        if (c == from) {
+            c = to;
+        }
+    }
+    return text;
+}
+
+TEST(GoldenTables, NumberTextMatchesEveryRowInBothSeparators) {
+    const std::vector<Row> rows = ReadTable("number_text.tsv", 5);
+    ASSERT_GE(rows.size(), 10'000U);
+    int mismatches = 0;
+    for (const Row& row : rows) {
+        const calc::Extended value = ParseExact(row[0]);
+        if (row[1] == "double") {
+            ASSERT_EQ(static_cast<calc::Extended>(static_cast<double>(value)), value) << row[0];
+        }
+        ASSERT_EQ(row[2].size(), 1U);
+        const char sep = row[2][0];
+        const char other = sep == '.' ? ',' : '.';
+        const std::string got = calc::NumberText(value, sep);
+        const std::string gotOther = calc::NumberText(value, other);
+        const std::string wantOther = WithSeparator(row[3], sep, other);
+        if (got != row[3] || gotOther != wantOther) {
+            if (++mismatches <= 20) {
+                ADD_FAILURE() << row[0] << " (" << row[4] << "): got " << got << ", want "
+                              << row[3];
+            }
+        }
+    }
+    EXPECT_EQ(mismatches, 0) << "of " << rows.size() << " rows";
+}
+
+TEST(GoldenTables, WholeCalculationsMatchEveryRow) {
+    const std::vector<Row> rows = ReadTable("calculations.tsv", 16);
+    ASSERT_GE(rows.size(), 2'000U);
+    int mismatches = 0;
+    for (const Row& row : rows) {
+        std::ostringstream trace;
+        trace << "character " << row[0] << ", h " << row[1] << ", m " << row[2] << ", l " << row[3]
+              << ", separator " << row[4];
+        SCOPED_TRACE(trace.str());
+        const int index = std::stoi(row[0]);
+        const double height = calc::InchesToCentimetres(
+            calc::RescuerPresets.at(static_cast<std::size_t>(index)).HeightInches);
+        const auto h = static_cast<std::int32_t>(std::stol(row[1]));
+        const auto m = static_cast<std::int32_t>(std::stol(row[2]));
+        const auto l = static_cast<std::int32_t>(std::stol(row[3]));
+        const char sep = row[4][0];
+        const std::string& wantError = row[9];
+
+        std::string error;
+        std::vector<std::string> lines;
+        calc::TScalingResult result;
+        bool computed = false;
+        try {
+            result = calc::ComputeScaling(height, h, m, l);
+            computed = true;
+            calc::FormatResultLines(height, result, sep, [&lines](std::string_view line) {
+                lines.push_back(calc::Cp1251ToUtf8(line));
+            });
+        } catch (const calc::ArithmeticError& e) {
+            error = e.what();
+        }
+
+        bool same = error == wantError;
+        if (computed) {
+            const double stored[4] = {result.SizeRatio, result.RescuerMassG, result.RescuerLoadG,
+                                      result.MassToLoadPercent};
+            for (std::size_t i = 0; i < 4; ++i) {
+                same = same && row[5 + i] != "-" && stored[i] == ParseDouble(row[5 + i]);
+            }
+        } else {
+            // The calculation stopped: the table names the step by the results it lacks.
+            same = same && row[8] == "-";
+        }
+        for (std::size_t i = 0; i < 6; ++i) {
+            const std::string got = i < lines.size() ? lines[i] : "";
+            same = same && got == row[10 + i];
+        }
+        if (!same && ++mismatches <= 20) {
+            ADD_FAILURE() << "error '" << error << "' (want '" << wantError << "'), "
+                          << lines.size() << " lines"
+                          << (lines.empty() ? std::string() : ", first: " + lines.front());
+        }
+    }
+    EXPECT_EQ(mismatches, 0) << "of " << rows.size() << " rows";
+}
+
+} // namespace
