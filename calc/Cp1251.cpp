@@ -49,7 +49,9 @@ std::string Convert(const char* to, const char* from, std::string_view in, std::
 
 } // namespace
 
-std::string Utf8ToCp1251(std::string_view utf8) { return Convert("CP1251", "UTF-8", utf8, 0); }
+std::string Utf8ToCp1251(std::string_view utf8) {
+    return Convert("CP1251", "UTF-8", utf8, 0);
+}
 
 std::string Cp1251ToUtf8(std::string_view cp1251) {
     return Convert("UTF-8", "CP1251", cp1251, 1);

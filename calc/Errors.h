@@ -12,17 +12,20 @@ public:
 
 class IntOverflowError : public ArithmeticError {
 public:
-    IntOverflowError() : ArithmeticError("Integer overflow") {}
+    IntOverflowError()
+        : ArithmeticError("Integer overflow") {}
 };
 
 class ZeroDivideError : public ArithmeticError {
 public:
-    ZeroDivideError() : ArithmeticError("Floating point division by zero") {}
+    ZeroDivideError()
+        : ArithmeticError("Floating point division by zero") {}
 };
 
 class InvalidOpError : public ArithmeticError {
 public:
-    InvalidOpError() : ArithmeticError("Invalid floating point operation") {}
+    InvalidOpError()
+        : ArithmeticError("Invalid floating point operation") {}
 };
 
 } // namespace calc

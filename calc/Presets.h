@@ -15,10 +15,10 @@ static_assert(std::numeric_limits<long double>::digits == 64,
 using Extended = long double;
 
 struct TRescuerPreset {
-    std::string_view ListText;   // entry text of the character list (ASCII)
-    double HeightInches;         // the character's height
-    std::int32_t HumanHeightCm;  // suggested human height, goes into SpinEdit1
-    std::int32_t HumanMassKg;    // suggested human mass, goes into SpinEdit2
+    std::string_view ListText;  // entry text of the character list (ASCII)
+    double HeightInches;        // the character's height
+    std::int32_t HumanHeightCm; // suggested human height, goes into SpinEdit1
+    std::int32_t HumanMassKg;   // suggested human mass, goes into SpinEdit2
 };
 
 // The row index is the list index: the character list shows these texts in this order.

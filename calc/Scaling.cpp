@@ -30,7 +30,9 @@ Extended Divide(Extended dividend, Extended divisor) {
     return dividend / divisor;
 }
 
-double Stored(Extended value) { return static_cast<double>(value); }
+double Stored(Extended value) {
+    return static_cast<double>(value);
+}
 
 struct Literals {
     std::string height = Utf8ToCp1251("Рост = ");
@@ -73,10 +75,12 @@ TScalingResult ComputeScaling(double RescuerHeightCm, std::int32_t h, std::int32
     return r;
 }
 
-void FormatResultLines(double RescuerHeightCm, const TScalingResult& result,
-                       char decimalSeparator, const LineReceiver& receiver) {
+void FormatResultLines(double RescuerHeightCm, const TScalingResult& result, char decimalSeparator,
+                       const LineReceiver& receiver) {
     const Literals& t = Texts();
-    const auto number = [decimalSeparator](Extended v) { return NumberText(v, decimalSeparator); };
+    const auto number = [decimalSeparator](Extended v) {
+        return NumberText(v, decimalSeparator);
+    };
 
     receiver(t.height + number(RescuerHeightCm) + t.centimetres);
     receiver(t.ratio + number(result.SizeRatio));

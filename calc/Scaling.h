@@ -31,7 +31,7 @@ using LineReceiver = std::function<void(std::string_view line)>;
 // Builds the six lines in order and hands each to the receiver before building the next.
 // The sixth number is computed only after five lines were handed over, so a zero mass
 // fails there (ZeroDivideError) with five lines delivered.
-void FormatResultLines(double RescuerHeightCm, const TScalingResult& result,
-                       char decimalSeparator, const LineReceiver& receiver);
+void FormatResultLines(double RescuerHeightCm, const TScalingResult& result, char decimalSeparator,
+                       const LineReceiver& receiver);
 
 } // namespace calc
