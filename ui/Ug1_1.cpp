@@ -20,6 +20,7 @@
 #include "platform/Application.h"
 #include "platform/Locale.h"
 #include "ui/TComboBox.h"
+#include "ui/TSaveDialog.h"
 #include "ui/TSpinEdit.h"
 
 // The pictures live in a static library, whose resources are registered by hand.
@@ -168,7 +169,7 @@ void TForm1::BuildLayout() {
     connect(ComboBox1, &TComboBox::CloseUp, this,
             [this] { platform::RunHandler([this] { ComboBox1CloseUp(ComboBox1); }); });
 
-    SaveDialog1 = new QFileDialog(this);
+    SaveDialog1 = new TSaveDialog(this);
 
     // Tab order: Memo1, SpinEdit1, SpinEdit2, SpinEdit3, BitBtn1, ComboBox1, and round again.
     setTabOrder(Memo1, SpinEdit1);

@@ -1,10 +1,82 @@
-// The two save commands of the menu.
+// The two save commands of the menu and the save dialog they use.
 #include "ui/Ug1_1.h"
 
+#include <QFile>
+#include <QFileInfo>
+
+#include "platform/Application.h"
+#include "platform/Paths.h"
+#include "platform/Services.h"
+#include "report/Report.h"
+#include "ui/TSaveDialog.h"
+
 namespace ui {
+namespace {
 
-void TForm1::N1Click(QObject* /*Sender*/) {}
+// The dialog's fixed settings, applied before every opening.
+void PrepareSaveDialog(QFileDialog& dialog) {
+    dialog.setOption(QFileDialog::DontUseNativeDialog, true);
+    dialog.setOption(QFileDialog::DontConfirmOverwrite, true);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setWindowTitle(QString::fromUtf8("Спаси и сохрани ибо мозги не вечны"));
+    dialog.setDefaultSuffix(QStringLiteral("txt"));
+    dialog.setNameFilters({});
+    dialog.setSizeGripEnabled(true);
+    dialog.setWindowModality(Qt::ApplicationModal);
+}
 
-void TForm1::N3Click(QObject* /*Sender*/) {}
+// A path as the system's 8-bit file name.
+std::string FileName(const QString& path) {
+    return QFile::encodeName(path).toStdString();
+}
+
+} // namespace
+
+TSaveDialog::TSaveDialog(QWidget* parent)
+    : QFileDialog(parent) {
+    PrepareSaveDialog(*this);
+}
+
+void TSaveDialog::accept() {
+    const QStringList files = selectedFiles();
+    if (files.size() == 1) {
+        const QFileInfo chosen(files.first());
+        if (!chosen.exists()) {
+            const QString question = QString::fromUtf8("%1\nЭтот файл не существует.\nСоздать его?")
+                                         .arg(chosen.fileName());
+            if (!platform::services().AskYesNo(this, windowTitle(), question)) {
+                return; // the dialog stays open for another choice
+            }
+        }
+    }
+    QFileDialog::accept();
+}
+
+void TForm1::N1Click(QObject* /*Sender*/) {
+    PrepareSaveDialog(*SaveDialog1);
+    SaveDialog1->setDirectory(platform::RootFolder());
+    // A fresh name every time, never the path confirmed last time.
+    SaveDialog1->selectFile(QString::fromStdString(report::TimeStampName()));
+    if (!platform::services().ExecSaveDialog(*SaveDialog1)) {
+        return;
+    }
+    const QStringList files = SaveDialog1->selectedFiles();
+    if (files.isEmpty()) {
+        return;
+    }
+    const QString chosen = files.first();
+    // Confirming the dialog moves the current directory to the chosen folder (the readme is
+    // looked for there), whether or not the file can then be written.
+    platform::SetCurrentDirectory(QFileInfo(chosen).absolutePath());
+    report::WriteReportFile(FileName(chosen), Memo1Text());
+}
+
+void TForm1::N3Click(QObject* /*Sender*/) {
+    QuickSavePath = FileName(platform::RootFolder()) + report::TimeStampName() + ".txt";
+    report::WriteReportFile(QuickSavePath, Memo1Text());
+    platform::services().ShowMessageBox(this, platform::ApplicationTitle(),
+                                        QString::fromUtf8("Файл сохранён на С:\\"));
+}
 
 } // namespace ui

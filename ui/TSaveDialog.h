@@ -1,0 +1,18 @@
+// The save dialog of the report commands: Qt's own file dialog that, like the desktop's save
+// dialog with a creation prompt, asks before a file that does not exist yet is created.
+#pragma once
+
+#include <QFileDialog>
+
+namespace ui {
+
+class TSaveDialog : public QFileDialog {
+public:
+    explicit TSaveDialog(QWidget* parent = nullptr);
+
+    // Confirms the chosen file; a file that does not exist yet is confirmed only when the
+    // user agrees to create it, otherwise the dialog stays open.
+    void accept() override;
+};
+
+} // namespace ui
