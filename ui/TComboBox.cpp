@@ -1,17 +1,73 @@
 #include "ui/TComboBox.h"
 
 #include <QAbstractItemView>
+#include <QEvent>
 
 namespace ui {
 
-TComboBox::TComboBox(QWidget* parent) : QComboBox(parent) {}
+// How the drop-down closes decides when the entry is final. A chosen entry (mouse or Enter)
+// hides the drop-down first and selects the entry right after, then reports it as activated;
+// Escape, a click elsewhere and the window losing activation hide it and select nothing.
+// So a closing only marks the close-up as due: the activation that follows raises it at once,
+// and when none follows, a queued call raises it as soon as the current event is done.
+
+TComboBox::TComboBox(QWidget* parent)
+    : QComboBox(parent) {
+    setEditable(false);
+    connect(this, &QComboBox::activated, this, [this] { FinishCloseUp(); });
+}
+
+TComboBox::~TComboBox() {
+    if (popup_ != nullptr) {
+        popup_->removeEventFilter(this);
+    }
+}
+
+void TComboBox::showPopup() {
+    QComboBox::showPopup();
+    QWidget* popup = view() != nullptr ? view()->window() : nullptr;
+    if (popup != popup_) {
+        if (popup_ != nullptr) {
+            popup_->removeEventFilter(this);
+        }
+        popup_ = popup;
+        if (popup_ != nullptr) {
+            popup_->installEventFilter(this);
+        }
+    }
+    droppedDown_ = popup != nullptr && popup->isVisible();
+}
 
 void TComboBox::hidePopup() {
-    const bool wasOpen = view() != nullptr && view()->isVisible();
+    // Qt may call this more than once for one closing, and the window hides the drop-down
+    // without it; the flag makes one close-up of each closing.
+    const bool wasDroppedDown = droppedDown_;
+    droppedDown_ = false;
     QComboBox::hidePopup();
-    if (wasOpen) {
-        Q_EMIT CloseUp();
+    if (wasDroppedDown) {
+        Closed();
     }
+}
+
+bool TComboBox::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == popup_ && event->type() == QEvent::Hide && droppedDown_) {
+        droppedDown_ = false;
+        Closed();
+    }
+    return QComboBox::eventFilter(watched, event);
+}
+
+void TComboBox::Closed() {
+    closeUpPending_ = true;
+    QMetaObject::invokeMethod(this, &TComboBox::FinishCloseUp, Qt::QueuedConnection);
+}
+
+void TComboBox::FinishCloseUp() {
+    if (!closeUpPending_) {
+        return; // already raised, or a selection made while closed
+    }
+    closeUpPending_ = false;
+    Q_EMIT CloseUp();
 }
 
 } // namespace ui

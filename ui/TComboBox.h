@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QComboBox>
+#include <QPointer>
 
 namespace ui {
 
@@ -11,11 +12,28 @@ class TComboBox : public QComboBox {
 
 public:
     explicit TComboBox(QWidget* parent = nullptr);
+    ~TComboBox() override;
 
+    void showPopup() override;
     void hidePopup() override;
 
+    // Whether the drop-down is open, as far as the close-up event is concerned.
+    bool DroppedDown() const { return droppedDown_; }
+
 Q_SIGNALS:
+    // Raised once per closing of the drop-down, with the entry it closed on already selected.
     void CloseUp();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void Closed();
+    void FinishCloseUp();
+
+    QPointer<QWidget> popup_; // the drop-down's window, watched for being hidden
+    bool droppedDown_ = false;
+    bool closeUpPending_ = false;
 };
 
 } // namespace ui

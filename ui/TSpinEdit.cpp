@@ -1,96 +1,377 @@
 #include "ui/TSpinEdit.h"
 
+#include <QEvent>
+#include <QFocusEvent>
+#include <QKeyEvent>
 #include <QLineEdit>
+#include <QMouseEvent>
+#include <QStyle>
+#include <QTimer>
 #include <QToolButton>
 #include <limits>
 
+#include "calc/Cp1251.h"
+#include "platform/Locale.h"
+#include "platform/Services.h"
+
 namespace ui {
 
-std::optional<std::int32_t> ReadInteger(const QString& text) {
-    qsizetype i = 0;
-    while (i < text.size() && text[i] == QLatin1Char(' ')) {
-        ++i;
-    }
-    bool negative = false;
-    if (i < text.size() && (text[i] == QLatin1Char('+') || text[i] == QLatin1Char('-'))) {
-        negative = text[i] == QLatin1Char('-');
-        ++i;
-    }
-    int base = 10;
-    if (i < text.size() && text[i] == QLatin1Char('$')) {
-        base = 16;
-        ++i;
-    } else if (i < text.size() && (text[i] == QLatin1Char('x') || text[i] == QLatin1Char('X'))) {
-        base = 16;
-        ++i;
-    } else if (i + 1 < text.size() && text[i] == QLatin1Char('0') &&
-               (text[i + 1] == QLatin1Char('x') || text[i + 1] == QLatin1Char('X'))) {
-        base = 16;
-        i += 2;
-    }
-    if (i >= text.size()) {
-        return std::nullopt;
-    }
-    long long magnitude = 0;
-    for (; i < text.size(); ++i) {
-        const char16_t c = text[i].unicode();
-        int digit = -1;
-        if (c >= u'0' && c <= u'9') {
-            digit = c - u'0';
-        } else if (base == 16 && c >= u'a' && c <= u'f') {
-            digit = c - u'a' + 10;
-        } else if (base == 16 && c >= u'A' && c <= u'F') {
-            digit = c - u'A' + 10;
-        }
-        if (digit < 0) {
-            return std::nullopt;
-        }
-        magnitude = magnitude * base + digit;
-        if (magnitude > static_cast<long long>(std::numeric_limits<std::int32_t>::max()) + 1) {
-            return std::nullopt;
+// ---- The parts of the field ------------------------------------------------------------
+
+// The text box: hands keys and focus changes to the field first.
+class SpinLineEdit : public QLineEdit {
+public:
+    explicit SpinLineEdit(TSpinEdit* owner)
+        : QLineEdit(owner)
+        , owner_(owner) {}
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override {
+        if (!owner_->HandleKey(event)) {
+            QLineEdit::keyPressEvent(event);
         }
     }
-    const long long value = negative ? -magnitude : magnitude;
-    if (value > std::numeric_limits<std::int32_t>::max() ||
-        value < std::numeric_limits<std::int32_t>::min()) {
-        return std::nullopt;
+    void focusInEvent(QFocusEvent* event) override {
+        QLineEdit::focusInEvent(event);
+        owner_->Entered(event->reason());
     }
-    return static_cast<std::int32_t>(value);
-}
+    void focusOutEvent(QFocusEvent* event) override {
+        QLineEdit::focusOutEvent(event);
+        owner_->Left(event->reason());
+    }
+
+private:
+    TSpinEdit* owner_;
+};
+
+// An arrow button. It takes no focus and answers the left mouse button only; the field
+// decides what a press, a move and a release do.
+class SpinArrow : public QToolButton {
+public:
+    SpinArrow(TSpinEdit* owner, Qt::ArrowType arrow, int direction)
+        : QToolButton(owner)
+        , owner_(owner)
+        , direction_(direction) {
+        setArrowType(arrow);
+        setFocusPolicy(Qt::NoFocus);
+        setAutoRepeat(false);
+    }
+
+    int Direction() const { return direction_; }
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override {
+        event->accept();
+        if (event->button() == Qt::LeftButton) {
+            owner_->ArrowPressed(this);
+        }
+    }
+    // A fast second click arrives as a double click; it presses like any other.
+    void mouseDoubleClickEvent(QMouseEvent* event) override { mousePressEvent(event); }
+    void mouseMoveEvent(QMouseEvent* event) override {
+        event->accept();
+        owner_->ArrowHovered(this, rect().contains(event->position().toPoint()));
+    }
+    void mouseReleaseEvent(QMouseEvent* event) override {
+        event->accept();
+        if (event->button() == Qt::LeftButton) {
+            owner_->ArrowReleased(this, rect().contains(event->position().toPoint()));
+        }
+    }
+
+private:
+    TSpinEdit* owner_;
+    int direction_;
+};
+
+namespace {
+
+// The auto-repeat clock of the running program.
+class QtRepeatTimer : public RepeatTimer {
+public:
+    QtRepeatTimer() {
+        QObject::connect(&timer_, &QTimer::timeout, &timer_, [this] { Timeout(); });
+    }
+    void Start(int intervalMs) override { timer_.start(intervalMs); }
+    void Stop() override { timer_.stop(); }
+    bool IsActive() const override { return timer_.isActive(); }
+
+private:
+    QTimer timer_;
+};
+
+// Width of the arrow buttons inside the field's frame.
+constexpr int kArrowWidth = 13;
+
+} // namespace
+
+// ---- The field -------------------------------------------------------------------------
 
 TSpinEdit::TSpinEdit(QWidget* parent)
     : QWidget(parent)
-    , edit_(new QLineEdit(this))
-    , up_(new QToolButton(this))
-    , down_(new QToolButton(this)) {
-    up_->setArrowType(Qt::UpArrow);
-    down_->setArrowType(Qt::DownArrow);
-    up_->setFocusPolicy(Qt::NoFocus);
-    down_->setFocusPolicy(Qt::NoFocus);
+    , edit_(new SpinLineEdit(this))
+    , up_(new SpinArrow(this, Qt::UpArrow, +1))
+    , down_(new SpinArrow(this, Qt::DownArrow, -1))
+    , separatorSource_(&platform::DecimalSeparator) {
+    // Every typed character comes as a key event, so that the filter sees it.
+    edit_->setAttribute(Qt::WA_InputMethodEnabled, false);
+    up_->raise();
+    down_->raise();
+    SetRepeatTimer(std::make_unique<QtRepeatTimer>());
+    // The field takes the focus by Tab and by a click into its text; a click on an arrow
+    // leaves the focus alone until the field moves it itself (left button only).
     setFocusProxy(edit_);
-    setFocusPolicy(Qt::StrongFocus);
+    setFocusPolicy(Qt::TabFocus);
+    resize(45, 26);
 }
+
+TSpinEdit::~TSpinEdit() = default;
 
 void TSpinEdit::SetRange(std::int32_t minValue, std::int32_t maxValue) {
     minValue_ = minValue;
     maxValue_ = maxValue;
 }
 
-void TSpinEdit::SetMaxLength(int maxLength) { edit_->setMaxLength(maxLength); }
-
-std::int32_t TSpinEdit::Value() const { return ReadInteger(edit_->text()).value_or(minValue_); }
-
-void TSpinEdit::SetValue(std::int32_t value) {
-    const std::int32_t clamped = value < minValue_ ? minValue_ : value > maxValue_ ? maxValue_ : value;
-    edit_->setText(QString::number(clamped));
+void TSpinEdit::SetMaxLength(int maxLength) {
+    edit_->setMaxLength(maxLength);
 }
 
-QString TSpinEdit::Text() const { return edit_->text(); }
+int TSpinEdit::MaxLength() const {
+    return edit_->maxLength();
+}
+
+std::int32_t TSpinEdit::Value() const {
+    return ReadInteger(edit_->text()).value_or(minValue_);
+}
+
+void TSpinEdit::SetValue(std::int32_t value) {
+    edit_->setText(QString::number(Clamp(value)));
+}
+
+QString TSpinEdit::Text() const {
+    return edit_->text();
+}
+
+QLineEdit* TSpinEdit::Edit() const {
+    return edit_;
+}
+
+QToolButton* TSpinEdit::UpButton() const {
+    return up_;
+}
+
+QToolButton* TSpinEdit::DownButton() const {
+    return down_;
+}
+
+std::int32_t TSpinEdit::Clamp(std::int64_t value) const {
+    if (value < minValue_) {
+        return minValue_;
+    }
+    if (value > maxValue_) {
+        return maxValue_;
+    }
+    return static_cast<std::int32_t>(value);
+}
 
 void TSpinEdit::Step(int direction) {
-    const long long next = static_cast<long long>(Value()) + direction * increment_;
-    const long long clamped = next < minValue_ ? minValue_ : next > maxValue_ ? maxValue_ : next;
-    SetValue(static_cast<std::int32_t>(clamped));
+    SetValue(Clamp(std::int64_t{Value()} + std::int64_t{direction} * increment_));
+}
+
+void TSpinEdit::SetRepeatTimer(std::unique_ptr<RepeatTimer> timer) {
+    CancelArrowPress();
+    timer_ = std::move(timer);
+    timer_->SetTimeoutHandler([this] { RepeatTimeout(); });
+}
+
+void TSpinEdit::SetDecimalSeparatorSource(std::function<char()> source) {
+    separatorSource_ = std::move(source);
+}
+
+char TSpinEdit::DecimalSeparator() const {
+    return separatorSource_();
+}
+
+// ---- Layout ----------------------------------------------------------------------------
+
+void TSpinEdit::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    // The text box fills the field; the arrows sit inside its frame at the right edge, the up
+    // arrow above the down arrow, and the text keeps clear of them.
+    edit_->setGeometry(rect());
+    const int frame = style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, edit_);
+    const int inner = height() - 2 * frame;
+    const int x = width() - frame - kArrowWidth;
+    up_->setGeometry(x, frame, kArrowWidth, inner / 2);
+    down_->setGeometry(x, frame + inner / 2, kArrowWidth, inner - inner / 2);
+    edit_->setTextMargins(0, 0, kArrowWidth, 0);
+}
+
+// ---- Typing ----------------------------------------------------------------------------
+
+bool TSpinEdit::IsAcceptedCharacter(QChar typed, char decimalSeparator) {
+    const char16_t code = typed.unicode();
+    if (code == u'\r') {
+        return false;
+    }
+    if (code < 32 || code == u'+' || code == u'-' || (code >= u'0' && code <= u'9')) {
+        return true;
+    }
+    const std::string cp1251 = calc::Utf8ToCp1251(QString(typed).toStdString());
+    return cp1251.size() == 1 && cp1251[0] == decimalSeparator && cp1251[0] != '?';
+}
+
+namespace {
+
+// The character a key event types. With Ctrl held a letter types its control character
+// (Ctrl+C is 3), as the keyboard of the desktop does; synthetic events may carry the letter.
+QChar TypedCharacter(QChar text, Qt::KeyboardModifiers modifiers) {
+    if ((modifiers & Qt::ControlModifier) && !(modifiers & Qt::AltModifier)) {
+        const char16_t code = text.toUpper().unicode();
+        if (code >= u'A' && code <= u'Z') {
+            return QChar(static_cast<char16_t>(code - u'A' + 1));
+        }
+    }
+    return text;
+}
+
+} // namespace
+
+bool TSpinEdit::HandleKey(QKeyEvent* key) {
+    if (key->key() == Qt::Key_Up || key->key() == Qt::Key_Down) {
+        // One step per key-down, the keyboard's auto-repeat included.
+        Step(key->key() == Qt::Key_Up ? +1 : -1);
+        key->accept();
+        return true;
+    }
+    bool refused = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+    const QString text = key->text();
+    for (const QChar typed : text) {
+        if (!IsAcceptedCharacter(TypedCharacter(typed, key->modifiers()), DecimalSeparator())) {
+            refused = true;
+        }
+    }
+    if (!refused) {
+        return false; // editing keys and accepted characters go to the text box
+    }
+    // Enter too stays here: it neither reaches the window nor corrects the field.
+    platform::services().Beep();
+    key->accept();
+    return true;
+}
+
+// ---- Entering and leaving --------------------------------------------------------------
+
+namespace {
+
+// The field keeps the focus, only the window's does not: activation moved to another window,
+// or a menu took the keyboard for a while.
+bool IsWindowLevel(Qt::FocusReason reason) {
+    return reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason ||
+           reason == Qt::MenuBarFocusReason;
+}
+
+} // namespace
+
+void TSpinEdit::Entered(Qt::FocusReason reason) {
+    // A click into the text places the caret itself; every other way in selects the text.
+    if (reason != Qt::MouseFocusReason && !IsWindowLevel(reason)) {
+        edit_->selectAll();
+    }
+}
+
+void TSpinEdit::Left(Qt::FocusReason reason) {
+    if (IsWindowLevel(reason)) {
+        return;
+    }
+    if (const std::optional<std::int32_t> corrected = Correction()) {
+        SetValue(*corrected);
+    }
+}
+
+std::optional<std::int32_t> TSpinEdit::Correction() const {
+    const std::int32_t value = Value();
+    if (Clamp(value) == value) {
+        return std::nullopt; // in range, or not a number: the text stays as it is
+    }
+    return Clamp(value);
+}
+
+// ---- The arrow buttons -----------------------------------------------------------------
+
+void TSpinEdit::ArrowPressed(SpinArrow* arrow) {
+    if (pressed_ != nullptr) {
+        return;
+    }
+    // The field that had the focus is left (and corrected) before anything else happens.
+    if (!edit_->hasFocus()) {
+        edit_->setFocus(Qt::OtherFocusReason);
+    }
+    pressed_ = arrow;
+    overPressed_ = true;
+    firstRepeat_ = true;
+    arrow->setDown(true);
+    timer_->Start(kFirstRepeatMs);
+}
+
+void TSpinEdit::ArrowHovered(SpinArrow* arrow, bool over) {
+    if (arrow != pressed_) {
+        return;
+    }
+    overPressed_ = over;
+    arrow->setDown(over);
+}
+
+void TSpinEdit::ArrowReleased(SpinArrow* arrow, bool over) {
+    if (arrow != pressed_) {
+        return;
+    }
+    CancelArrowPress();
+    if (over) {
+        Step(arrow->Direction());
+    }
+}
+
+void TSpinEdit::RepeatTimeout() {
+    if (pressed_ == nullptr) {
+        timer_->Stop();
+        return;
+    }
+    if (firstRepeat_) {
+        firstRepeat_ = false;
+        timer_->Start(kRepeatMs);
+    }
+    // With the pointer off the arrow the clock goes on without stepping.
+    if (overPressed_) {
+        Step(pressed_->Direction());
+    }
+}
+
+void TSpinEdit::CancelArrowPress() {
+    if (timer_) {
+        timer_->Stop();
+    }
+    if (pressed_ != nullptr) {
+        pressed_->setDown(false);
+    }
+    pressed_ = nullptr;
+    overPressed_ = false;
+    firstRepeat_ = false;
+}
+
+// A press whose release never comes (the window lost activation, the field was hidden)
+// stops repeating instead of stepping on.
+void TSpinEdit::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if ((event->type() == QEvent::ActivationChange && !isActiveWindow()) ||
+        (event->type() == QEvent::EnabledChange && !isEnabled())) {
+        CancelArrowPress();
+    }
+}
+
+void TSpinEdit::hideEvent(QHideEvent* event) {
+    CancelArrowPress();
+    QWidget::hideEvent(event);
 }
 
 } // namespace ui

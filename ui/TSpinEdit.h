@@ -8,29 +8,61 @@
 
 #include <QWidget>
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <optional>
+
+#include "ui/ReadInteger.h"
 
 class QLineEdit;
 class QToolButton;
 
 namespace ui {
 
-// The reading rule: leading spaces, one optional sign, then decimal digits, or hexadecimal
-// digits after "$", "x", "X", "0x" or "0X", up to the end of the text. Anything else, and a
-// value beyond the signed 32-bit range, is not a number.
-std::optional<std::int32_t> ReadInteger(const QString& text);
+// The clock of the arrow buttons' auto-repeat: started when an arrow is pressed, stopped when
+// it is released. The field uses a QTimer-based one; tests put in one that runs on logical
+// time.
+class RepeatTimer {
+public:
+    virtual ~RepeatTimer() = default;
+    // Fires every intervalMs from now on (a running timer starts over).
+    virtual void Start(int intervalMs) = 0;
+    virtual void Stop() = 0;
+    virtual bool IsActive() const = 0;
+    // What each timeout runs.
+    void SetTimeoutHandler(std::function<void()> handler) { handler_ = std::move(handler); }
+
+protected:
+    void Timeout() const {
+        if (handler_) {
+            handler_();
+        }
+    }
+
+private:
+    std::function<void()> handler_;
+};
+
+class SpinLineEdit;
+class SpinArrow;
 
 class TSpinEdit : public QWidget {
     Q_OBJECT
 
 public:
+    // Holding an arrow steps once this long after the press, then once every kRepeatMs.
+    static constexpr int kFirstRepeatMs = 400;
+    static constexpr int kRepeatMs = 100;
+
     explicit TSpinEdit(QWidget* parent = nullptr);
+    ~TSpinEdit() override;
 
     std::int32_t MinValue() const { return minValue_; }
     std::int32_t MaxValue() const { return maxValue_; }
     void SetRange(std::int32_t minValue, std::int32_t maxValue);
     std::int32_t Increment() const { return increment_; }
     void SetMaxLength(int maxLength);
+    int MaxLength() const;
 
     // The text read by the reading rule; MinValue when it is not a number. Never clamps.
     std::int32_t Value() const;
@@ -38,20 +70,63 @@ public:
     void SetValue(std::int32_t value);
 
     QString Text() const;
-    QLineEdit* Edit() const { return edit_; }
-    QToolButton* UpButton() const { return up_; }
-    QToolButton* DownButton() const { return down_; }
+    QLineEdit* Edit() const;
+    QToolButton* UpButton() const;
+    QToolButton* DownButton() const;
 
-    // One step up or down through the clamping setter.
+    // One step up (+1) or down (-1) by Increment, through the clamping setter.
     void Step(int direction);
 
+    // Replaces the auto-repeat clock (tests use a manual one).
+    void SetRepeatTimer(std::unique_ptr<RepeatTimer> timer);
+    const RepeatTimer& Timer() const { return *timer_; }
+
+    // Where the accepted decimal separator comes from (a code page 1251 character); by
+    // default the user's regional settings, read at every keystroke.
+    void SetDecimalSeparatorSource(std::function<char()> source);
+
+    // Whether a typed character gets into the text: "+", "-", digits, the decimal separator
+    // and control characters other than carriage return.
+    static bool IsAcceptedCharacter(QChar typed, char decimalSeparator);
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+
 private:
-    QLineEdit* edit_;
-    QToolButton* up_;
-    QToolButton* down_;
+    friend class SpinLineEdit;
+    friend class SpinArrow;
+
+    // Keyboard: true when the key was dealt with here (a step or a refused character).
+    bool HandleKey(QKeyEvent* key);
+    void Entered(Qt::FocusReason reason);
+    void Left(Qt::FocusReason reason);
+    // The value written back when the field is left: the clamped number, or nothing.
+    std::optional<std::int32_t> Correction() const;
+
+    // The arrow buttons: press, pointer moved on or off the pressed arrow, release.
+    void ArrowPressed(SpinArrow* arrow);
+    void ArrowHovered(SpinArrow* arrow, bool over);
+    void ArrowReleased(SpinArrow* arrow, bool over);
+    void RepeatTimeout();
+    void CancelArrowPress();
+
+    std::int32_t Clamp(std::int64_t value) const;
+    char DecimalSeparator() const;
+
+    SpinLineEdit* edit_;
+    SpinArrow* up_;
+    SpinArrow* down_;
+    std::unique_ptr<RepeatTimer> timer_;
+    std::function<char()> separatorSource_;
     std::int32_t minValue_ = 0;
     std::int32_t maxValue_ = 100;
     std::int32_t increment_ = 1;
+
+    SpinArrow* pressed_ = nullptr; // the arrow held down, if any
+    bool overPressed_ = false;     // the pointer is over the arrow held down
+    bool firstRepeat_ = false;     // the next timeout is the first after the press
 };
 
 } // namespace ui
