@@ -283,17 +283,18 @@ TEST_F(MainWindowTest, CtrlTabAndAltHeldMoveNoFocus) {
 TEST_F(MainWindowTest, ArrowKeysOnTheButtonMoveTheFocusAlongTheTabOrder) {
     ShowWindow();
     struct Case {
+        const char* name;
         Qt::Key key;
         QWidget* expected;
     };
     const std::vector<Case> cases = {
-        {Qt::Key_Right, form->ComboBox1},
-        {Qt::Key_Down, form->ComboBox1},
-        {Qt::Key_Left, form->SpinEdit3->Edit()},
-        {Qt::Key_Up, form->SpinEdit3->Edit()},
+        {"Right", Qt::Key_Right, form->ComboBox1},
+        {"Down", Qt::Key_Down, form->ComboBox1},
+        {"Left", Qt::Key_Left, form->SpinEdit3->Edit()},
+        {"Up", Qt::Key_Up, form->SpinEdit3->Edit()},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(QTest::toString(c.key));
+        SCOPED_TRACE(c.name);
         form->BitBtn1->setFocus(Qt::TabFocusReason);
         QTest::keyClick(form->BitBtn1, c.key);
         EXPECT_EQ(QApplication::focusWidget(), c.expected);
