@@ -26,11 +26,20 @@ std::string Convert(const char* to, const char* from, std::string_view in, std::
         }
         if (errno == EILSEQ || errno == EINVAL) {
             // Skip the whole offending character: for UTF-8 input its lead byte and the
-            // continuation bytes after it.
+            // continuation bytes that actually follow it (a broken sequence must not swallow
+            // the character after it).
             std::size_t n = skip == 0 ? 1 : skip;
             if (skip == 0) {
                 const auto lead = static_cast<unsigned char>(*inPtr);
-                n = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
+                const std::size_t length = lead >= 0xF8   ? 1
+                                           : lead >= 0xF0 ? 4
+                                           : lead >= 0xE0 ? 3
+                                           : lead >= 0xC0 ? 2
+                                                          : 1;
+                while (n < length && n < inLeft &&
+                       (static_cast<unsigned char>(inPtr[n]) & 0xC0) == 0x80) {
+                    ++n;
+                }
             }
             n = n > inLeft ? inLeft : n;
             inPtr += n;

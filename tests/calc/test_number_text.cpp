@@ -1,0 +1,228 @@
+// The number-to-text rule: 15 significant digits in general notation.
+#include <gtest/gtest.h>
+
+#include <cfloat>
+#include <cmath>
+#include <limits>
+#include <random>
+#include <string>
+
+#include "calc/NumberText.h"
+
+namespace {
+
+using calc::Extended;
+__extension__ typedef unsigned __int128 u128;
+
+struct TextCase {
+    Extended value;
+    const char* text; // with "." as the separator
+};
+
+// Swaps the separator of an expected text.
+std::string WithComma(std::string text) {
+    for (char& c : text) {
+        if (c == '.') {
+            c = ',';
+        }
+    }
+    return text;
+}
+
+void ExpectTexts(const TextCase* cases, std::size_t count) {
+    for (std::size_t i = 0; i < count; ++i) {
+        const TextCase& c = cases[i];
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(calc::NumberText(c.value, '.'), c.text);
+        EXPECT_EQ(calc::NumberText(c.value, ','), WithComma(c.text));
+    }
+}
+
+TEST(NumberText, WritesTheDocumentedExamplesWithEitherSeparator) {
+    const TextCase cases[] = {
+        {0.0, "0"},
+        {0.5, "0.5"},
+        {-2.5, "-2.5"},
+        {100.0, "100"},
+        {2.0 / 3.0, "0.666666666666667"},
+        {0.0001, "0.0001"},
+        {0.00001, "1E-5"},
+        {1.0 / 300000.0, "3.33333333333333E-6"},
+        {999999999999999.0, "999999999999999"},
+        {999999999999999.5, "1E15"},
+        {1e15, "1E15"},
+        {123456789012345678.0, "1.23456789012346E17"},
+        {12345678901234.566, "12345678901234.6"},
+    };
+    ExpectTexts(cases, std::size(cases));
+}
+
+TEST(NumberText, CarryPastTheFirstDigitGivesOneOfTheNextDecade) {
+    const TextCase cases[] = {
+        {999999999999999.5, "1E15"}, // fixed becomes scientific
+        {99999999999999.95, "100000000000000"},
+        {9.9999999999999995, "10"}, // the double 9.99999999999999946...: 16th digit 9
+        {0.99999999999999995, "1"},
+        {0x1.fffffffffffffp-1, "1"}, // the largest double below 1
+        {99999999999999950.0, "1E17"},
+        {999999999999999500.0L, "1E18"}, // 18 digits ...500: the 16th digit alone rounds up
+        {999999999999999499.0L, "9.99999999999999E17"},
+        {-9.9999999999999995, "-10"},
+    };
+    ExpectTexts(cases, std::size(cases));
+}
+
+TEST(NumberText, FixedNotationRunsFromOneTenThousandthToBelowTenToTheFifteenth) {
+    const TextCase cases[] = {
+        {0.0001, "0.0001"},
+        {0.00009999999999999999, "0.0001"}, // rounds up onto the border: fixed
+        {0.0000999999999999995, "9.99999999999995E-5"},
+        {0.0000999999999999994, "9.99999999999994E-5"},
+        {0.00012, "0.00012"},
+        {0.001, "0.001"},
+        {0.1, "0.1"},
+        {1.0, "1"},
+        {999999999999999.4, "999999999999999"},
+        {100000000000000.0, "100000000000000"},
+        {123456789012345.0, "123456789012345"},
+        {1234567890123450.0, "1.23456789012345E15"},
+        {1e16, "1E16"},
+        {1.5e15, "1.5E15"},
+        {0.000015, "1.5E-5"},
+    };
+    ExpectTexts(cases, std::size(cases));
+}
+
+TEST(NumberText, RoundsFifteenDigitsByTheSixteenthDigitAlone) {
+    const TextCase cases[] = {
+        // Sixteenth digit exactly 5 followed by zeros: rounds up.
+        {1234567890123455.0, "1.23456789012346E15"},
+        {123456789012345.5, "123456789012346"},
+        {12345678901234.55L, "12345678901234.6"}, // not held exactly; 18 digits ...550
+        {0.5000000000000005, "0.500000000000001"},
+        // Sixteenth digit 4: cut, whatever follows.
+        {123456789012345.49, "123456789012345"},
+        // Eighteen digits first: ....4999 (extended) becomes ...500, and then rounds up, where
+        // rounding the exact value to 15 digits at once would cut.
+        {123456789012345.4999L, "123456789012346"},
+        {123456789012345.49999L, "123456789012346"},
+    };
+    ExpectTexts(cases, std::size(cases));
+}
+
+TEST(NumberText, NegativeNumbersGetAMinusAndNegativeZeroIsZero) {
+    const TextCase cases[] = {
+        {-0.0, "0"},
+        {-0.0L, "0"},
+        {-1.0, "-1"},
+        {-0.0001, "-0.0001"},
+        {-0.00001, "-1E-5"},
+        {-1e300, "-1E300"},
+        {-123456789012345678.0, "-1.23456789012346E17"},
+        {-2.0 / 3.0, "-0.666666666666667"},
+    };
+    ExpectTexts(cases, std::size(cases));
+}
+
+TEST(NumberText, HugeTinyAndDenormalMagnitudes) {
+    const TextCase cases[] = {
+        {1e300, "1E300"},
+        {1e-300, "1E-300"},
+        {1e22, "1E22"},
+        {1e23, "1E23"},
+        {DBL_MAX, "1.79769313486232E308"},
+        {DBL_MIN, "2.2250738585072E-308"},
+        {std::numeric_limits<double>::denorm_min(), "4.94065645841247E-324"},
+        {3 * std::numeric_limits<double>::denorm_min(), "1.48219693752374E-323"},
+        {LDBL_MAX, "1.18973149535723E4932"},
+        {std::numeric_limits<long double>::denorm_min(), "3.64519953188247E-4951"},
+        {1e4000L, "1E4000"},
+        {9.2233720368547758e18, "9.22337203685478E18"},
+    };
+    ExpectTexts(cases, std::size(cases));
+}
+
+TEST(NumberText, LongDoubleArgumentsThatAreNotDoubles) {
+    const TextCase cases[] = {
+        {2.0L / 3.0L, "0.666666666666667"},
+        {1.0L / 3.0L, "0.333333333333333"},
+        {0.1L, "0.1"},
+        {1.0000000000000005L, "1"},
+        {std::nextafter(1.0L, 2.0L), "1"},
+        {std::nextafter(0.0001L, 0.0L), "0.0001"},
+    };
+    ExpectTexts(cases, std::size(cases));
+}
+
+TEST(NumberText, UnreachableInfinitiesAndNaNStillGiveAText) {
+    EXPECT_EQ(calc::NumberText(std::numeric_limits<Extended>::infinity(), '.'), "INF");
+    EXPECT_EQ(calc::NumberText(-std::numeric_limits<Extended>::infinity(), '.'), "-INF");
+    EXPECT_EQ(calc::NumberText(std::numeric_limits<Extended>::quiet_NaN(), '.'), "NAN");
+}
+
+TEST(NumberText, TheBufferFormMatchesTheStringForm) {
+    const Extended values[] = {0.5L, -1e-300L, 123456789012345678.0L, LDBL_MAX, -0.0L};
+    for (const Extended v : values) {
+        char buffer[calc::NumberTextCapacity];
+        const std::size_t n = calc::NumberTextTo(buffer, v, ',');
+        EXPECT_EQ(std::string(buffer, n), calc::NumberText(v, ','));
+    }
+    // The longest text fits.
+    char buffer[calc::NumberTextCapacity];
+    const std::size_t n = calc::NumberTextTo(buffer, -1.23456789012345e-4930L, '.');
+    EXPECT_EQ(std::string(buffer, n), "-1.23456789012345E-4930");
+}
+
+// The exact integer scaling and the extended multiplication by an exact power of ten are
+// two ways to the same 18 digits; they must agree wherever both apply.
+TEST(NumberTextScaling, ExactIntegerPathAgreesWithExtendedArithmetic) {
+    std::mt19937_64 random(12345);
+    int compared = 0;
+    for (int i = 0; i < 200000; ++i) {
+        const auto significand = static_cast<Extended>(random() | (1ULL << 63));
+        const int exponent = static_cast<int>(random() % 150) - 63 - 90; // 2^-90 .. 2^60
+        const Extended value = std::ldexp(significand, exponent);
+        const auto fast = calc::detail::EighteenDigits(value);
+        const auto exact = calc::detail::EighteenDigitsExact(value);
+        ASSERT_EQ(fast.digits, exact.digits) << std::hexfloat << value;
+        ASSERT_EQ(fast.k, exact.k) << std::hexfloat << value;
+        compared += fast.k >= -27 && fast.k <= 27 ? 1 : 0;
+    }
+    EXPECT_GT(compared, 100000);
+}
+
+TEST(NumberTextScaling, TiesAgreeOnBothPaths) {
+    // Ties at the whole number: n + 1/2 with 18 digits, and the same scaled by 2^-j.
+    // Ties at the 64-bit rounding: odd m with m × 5^k of exactly 65 bits.
+    std::mt19937_64 random(777);
+    for (int i = 0; i < 20000; ++i) {
+        const std::uint64_t n = 100000000000000000ULL + random() % 900000000000000000ULL;
+        const Extended half = static_cast<Extended>(n) + 0.5L;
+        for (const Extended v : {half, half / 1024, half * 4}) {
+            const auto fast = calc::detail::EighteenDigits(v);
+            const auto exact = calc::detail::EighteenDigitsExact(v);
+            ASSERT_EQ(fast.digits, exact.digits) << std::hexfloat << v;
+            ASSERT_EQ(fast.k, exact.k);
+        }
+    }
+    u128 fivePower = 1;
+    for (int k = 1; k <= 27; ++k) {
+        fivePower *= 5;
+        const u128 low = ((u128{1} << 64) + fivePower - 1) / fivePower;
+        for (int i = 0; i < 500; ++i) {
+            const auto m = static_cast<std::uint64_t>(low + random() % 1000) | 1U;
+            const u128 product = m * fivePower;
+            if (product >> 64 != 1) {
+                continue; // not 65 bits
+            }
+            for (int e = -80; e <= 10; ++e) {
+                const Extended v = std::ldexp(static_cast<Extended>(m), e);
+                const auto fast = calc::detail::EighteenDigits(v);
+                const auto exact = calc::detail::EighteenDigitsExact(v);
+                ASSERT_EQ(fast.digits, exact.digits) << std::hexfloat << v;
+            }
+        }
+    }
+}
+
+} // namespace

@@ -1,0 +1,268 @@
+// The square–cube calculation, its six result lines and its failures.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <typeinfo>
+#include <vector>
+
+#include "calc/Cp1251.h"
+#include "calc/Errors.h"
+#include "calc/Presets.h"
+#include "calc/Scaling.h"
+
+namespace {
+
+enum Character { Chip = 0, Gadget = 1, Monterey = 2, Dale = 3 };
+
+double HeightOf(Character c) {
+    return calc::InchesToCentimetres(
+        calc::RescuerPresets[static_cast<std::size_t>(c)].HeightInches);
+}
+
+// The lines a calculation hands over, as 1251 bytes, and the error that stopped it.
+struct Outcome {
+    std::vector<std::string> lines;
+    std::string error;
+    const std::type_info* errorType = nullptr;
+};
+
+Outcome Calculate(Character c, std::int32_t h, std::int32_t m, std::int32_t l, char sep) {
+    Outcome out;
+    try {
+        const double height = HeightOf(c);
+        const calc::TScalingResult result = calc::ComputeScaling(height, h, m, l);
+        calc::FormatResultLines(height, result, sep,
+                                [&out](std::string_view line) { out.lines.emplace_back(line); });
+    } catch (const calc::ArithmeticError& e) {
+        out.error = e.what();
+        out.errorType = &typeid(e);
+    }
+    return out;
+}
+
+std::vector<std::string> ToUtf8(const std::vector<std::string>& lines) {
+    std::vector<std::string> utf8;
+    for (const std::string& line : lines) {
+        utf8.push_back(calc::Cp1251ToUtf8(line));
+    }
+    return utf8;
+}
+
+TEST(ResultLines, AfterStartWithCommaGiveTheSixRussianLines) {
+    const Outcome out = Calculate(Chip, 150, 60, 25, ',');
+    EXPECT_EQ(out.error, "");
+    const std::vector<std::string> want = {
+        "Рост = 6,985 см",
+        "Отношение размеров = 21,4745884037223",
+        "Масса = 6,05866171777778 гр",
+        "Масса груза (сила) = 54,2113611111111 гр",
+        "Отнош. к массе груза = 11,176 %",
+        "(то есть в 8,94774516821761 раз)",
+    };
+    EXPECT_EQ(ToUtf8(out.lines), want);
+    // The lines are code page 1251: "Рост" is four bytes, the separator is ','.
+    ASSERT_EQ(out.lines.size(), 6U);
+    EXPECT_EQ(out.lines[0], "\xD0\xEE\xF1\xF2 = 6,985 \xF1\xEC");
+    // With "." the lines are the same with "." in place of ",".
+    const Outcome dot = Calculate(Chip, 150, 60, 25, '.');
+    ASSERT_EQ(dot.lines.size(), 6U);
+    EXPECT_EQ(calc::Cp1251ToUtf8(dot.lines[1]), "Отношение размеров = 21.4745884037223");
+    EXPECT_EQ(calc::Cp1251ToUtf8(dot.lines[4]), "Отнош. к массе груза = 11.176 %");
+}
+
+TEST(ResultLines, MontereyJackWithCommaGivesTheSixRussianLines) {
+    const Outcome out = Calculate(Monterey, 200, 130, 25, ',');
+    EXPECT_EQ(out.error, "");
+    const std::vector<std::string> want = {
+        "Рост = 9,652 см",
+        "Отношение размеров = 20,7210940737671",
+        "Масса = 14,61185335688 гр",
+        "Масса груза (сила) = 58,22569 гр",
+        "Отнош. к массе груза = 25,0952 %",
+        "(то есть в 3,98482578341675 раз)",
+    };
+    EXPECT_EQ(ToUtf8(out.lines), want);
+}
+
+TEST(ResultLines, NumbersOfTheFurtherExamplesWithDot) {
+    struct Case {
+        Character character;
+        std::int32_t h, m, l;
+        const char* numbers[6];
+    };
+    const Case cases[] = {
+        {Gadget,
+         160,
+         70,
+         25,
+         {"7.62", "20.997375328084", "7.56141380859375", "56.703515625", "13.335",
+          "7.49906261717285"}},
+        {Dale,
+         157,
+         69,
+         25,
+         {"7.366", "21.314146076568", "7.12599112399852", "55.0305854192868", "12.9491464968153",
+          "7.7225166944087"}},
+        {Chip,
+         230,
+         170,
+         200,
+         {"6.985", "32.9277022190408", "4.76172866575573", "184.462098298677", "2.58141304347826",
+          "38.7384731988715"}},
+        {Dale,
+         140,
+         30,
+         20,
+         {"7.366", "19.0062449090415", "4.36950550906705", "55.3652612244898", "7.89214285714286",
+          "12.670829939361"}},
+        {Monterey,
+         140,
+         30,
+         200,
+         {"9.652", "14.504765851637", "9.83080512909621", "950.623510204081", "1.03414285714286",
+          "96.6984390109131"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.h << ", " << c.m << ", " << c.l);
+        const Outcome out = Calculate(c.character, c.h, c.m, c.l, '.');
+        EXPECT_EQ(out.error, "");
+        const std::vector<std::string> want = {
+            std::string("Рост = ") + c.numbers[0] + " см",
+            std::string("Отношение размеров = ") + c.numbers[1],
+            std::string("Масса = ") + c.numbers[2] + " гр",
+            std::string("Масса груза (сила) = ") + c.numbers[3] + " гр",
+            std::string("Отнош. к массе груза = ") + c.numbers[4] + " %",
+            std::string("(то есть в ") + c.numbers[5] + " раз)",
+        };
+        EXPECT_EQ(ToUtf8(out.lines), want);
+    }
+}
+
+TEST(ResultLines, ComputingTwiceGivesTheSameLines) {
+    EXPECT_EQ(Calculate(Dale, 157, 69, 25, ',').lines, Calculate(Dale, 157, 69, 25, ',').lines);
+}
+
+TEST(Scaling, ResultsAreTheStoredDoublesOfEachStep) {
+    // Chip, 150, 60, 25: S = 150 / 6.985, mass = 60000 / ((S S) S), load = 25000 / (S S),
+    // percent = mass × 100 / load, each rounded to extended and then to double.
+    const calc::TScalingResult r = calc::ComputeScaling(HeightOf(Chip), 150, 60, 25);
+    const calc::Extended S = r.SizeRatio;
+    EXPECT_EQ(r.SizeRatio, static_cast<double>(150.0L / HeightOf(Chip)));
+    EXPECT_EQ(r.RescuerMassG, static_cast<double>(60000.0L / (S * S * S)));
+    EXPECT_EQ(r.RescuerLoadG, static_cast<double>(25000.0L / (S * S)));
+    EXPECT_EQ(r.MassToLoadPercent, static_cast<double>(static_cast<calc::Extended>(r.RescuerMassG) *
+                                                       100 / r.RescuerLoadG));
+}
+
+struct FailureCase {
+    const char* what;
+    std::int32_t h, m, l;
+    const char* error;
+    const std::type_info& type;
+};
+
+TEST(ScalingFailures, EachRowFailsWithItsMessageAndNoLines) {
+    const std::int32_t big = 2147484;
+    const FailureCase cases[] = {
+        {"m x 1000 above the range", 150, big, 25, "Integer overflow",
+         typeid(calc::IntOverflowError)},
+        {"m x 1000 below the range", 150, -big, 25, "Integer overflow",
+         typeid(calc::IntOverflowError)},
+        {"overflow wins over h = 0", 0, big, 0, "Integer overflow", typeid(calc::IntOverflowError)},
+        {"overflow wins over l = 0", 150, -big, 0, "Integer overflow",
+         typeid(calc::IntOverflowError)},
+        {"overflow wins over l overflow", 0, big, big, "Integer overflow",
+         typeid(calc::IntOverflowError)},
+        {"h = 0, m not 0", 0, 60, 25, "Floating point division by zero",
+         typeid(calc::ZeroDivideError)},
+        {"h = 0, m negative", 0, -60, 25, "Floating point division by zero",
+         typeid(calc::ZeroDivideError)},
+        {"h = 0, m not 0, l = 0", 0, 60, 0, "Floating point division by zero",
+         typeid(calc::ZeroDivideError)},
+        {"h = 0, m = 0", 0, 0, 25, "Invalid floating point operation",
+         typeid(calc::InvalidOpError)},
+        {"h = 0, m = 0, l = 0", 0, 0, 0, "Invalid floating point operation",
+         typeid(calc::InvalidOpError)},
+        {"h = 0 wins over l overflow", 0, 60, big, "Floating point division by zero",
+         typeid(calc::ZeroDivideError)},
+        {"l x 1000 above the range", 150, 60, big, "Integer overflow",
+         typeid(calc::IntOverflowError)},
+        {"l x 1000 below the range", 150, 60, -big, "Integer overflow",
+         typeid(calc::IntOverflowError)},
+        {"l overflow with m = 0", 150, 0, big, "Integer overflow", typeid(calc::IntOverflowError)},
+        {"l = 0, m not 0", 150, 60, 0, "Floating point division by zero",
+         typeid(calc::ZeroDivideError)},
+        {"l = 0, m negative", -150, -60, 0, "Floating point division by zero",
+         typeid(calc::ZeroDivideError)},
+        {"l = 0, m = 0", 150, 0, 0, "Invalid floating point operation",
+         typeid(calc::InvalidOpError)},
+        {"l = 0, m = 0, h negative", -150, 0, 0, "Invalid floating point operation",
+         typeid(calc::InvalidOpError)},
+    };
+    for (const FailureCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Outcome out = Calculate(Chip, c.h, c.m, c.l, ',');
+        EXPECT_EQ(out.error, c.error);
+        ASSERT_NE(out.errorType, nullptr);
+        EXPECT_EQ(*out.errorType, c.type);
+        // The calculation failed before any line could be built: the box keeps what it had.
+        EXPECT_TRUE(out.lines.empty());
+    }
+}
+
+TEST(ScalingFailures, OverflowOfMassIsReportedWhateverHAndLAre) {
+    const std::int32_t others[] = {0, 1, -1, 150, 2147483647, -2147483647 - 1};
+    for (const std::int32_t m : {2147484, -2147484, 2147483647, -2147483647 - 1}) {
+        for (const std::int32_t h : others) {
+            for (const std::int32_t l : others) {
+                SCOPED_TRACE(testing::Message() << h << ", " << m << ", " << l);
+                EXPECT_THROW(calc::ComputeScaling(HeightOf(Dale), h, m, l), calc::IntOverflowError);
+            }
+        }
+    }
+}
+
+TEST(ScalingFailures, LargestMassWithinRangeGoesThrough) {
+    for (const std::int32_t m : {2147483, -2147483}) {
+        SCOPED_TRACE(m);
+        const Outcome out = Calculate(Chip, 150, m, 25, '.');
+        EXPECT_EQ(out.error, "");
+        EXPECT_EQ(out.lines.size(), 6U);
+    }
+    // The same for the load.
+    EXPECT_EQ(Calculate(Chip, 150, 60, 2147483, '.').lines.size(), 6U);
+    EXPECT_EQ(Calculate(Chip, 150, 60, -2147483, '.').lines.size(), 6U);
+}
+
+TEST(ScalingFailures, ZeroMassHandsOverFiveLinesThenFailsOnTheSixth) {
+    for (const std::int32_t l : {25, -25, 2147483}) {
+        for (const std::int32_t h : {150, -150}) {
+            SCOPED_TRACE(testing::Message() << "h " << h << ", l " << l);
+            const Outcome out = Calculate(Chip, h, 0, l, ',');
+            EXPECT_EQ(out.error, "Floating point division by zero");
+            ASSERT_NE(out.errorType, nullptr);
+            EXPECT_EQ(*out.errorType, typeid(calc::ZeroDivideError));
+            ASSERT_EQ(out.lines.size(), 5U);
+            // A zero result prints "0" whatever its sign.
+            EXPECT_EQ(calc::Cp1251ToUtf8(out.lines[4]), "Отнош. к массе груза = 0 %");
+            EXPECT_EQ(calc::Cp1251ToUtf8(out.lines[2]), "Масса = 0 гр");
+        }
+    }
+}
+
+TEST(ScalingFailures, TheReceiverHasEachLineBeforeTheNextIsBuilt) {
+    // A receiver that throws after the second line stops the building there.
+    const double height = HeightOf(Chip);
+    const calc::TScalingResult result = calc::ComputeScaling(height, 150, 60, 25);
+    int received = 0;
+    EXPECT_THROW(calc::FormatResultLines(height, result, '.',
+                                         [&received](std::string_view) {
+                                             if (++received == 2) {
+                                                 throw std::runtime_error("stop");
+                                             }
+                                         }),
+                 std::runtime_error);
+    EXPECT_EQ(received, 2);
+}
+
+} // namespace
