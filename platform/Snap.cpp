@@ -38,9 +38,8 @@ qsizetype ScreenHolding(const QRect& frame, const QList<QRect>& screens) {
     long long bestArea = 0;
     for (qsizetype i = 0; i < screens.size(); ++i) {
         const QRect shared = frame.intersected(screens[i]);
-        const long long area = shared.isEmpty()
-                                   ? 0
-                                   : static_cast<long long>(shared.width()) * shared.height();
+        const long long area =
+            shared.isEmpty() ? 0 : static_cast<long long>(shared.width()) * shared.height();
         if (area > bestArea) {
             bestArea = area;
             best = i;

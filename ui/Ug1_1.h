@@ -12,6 +12,7 @@
 #pragma once
 
 #include <QMainWindow>
+#include <QRect>
 #include <QString>
 #include <string>
 #include <string_view>
@@ -108,6 +109,7 @@ private:
     bool shownOnce_ = false;
     bool centredWithFrame_ = false;
     bool snapping_ = false;
+    QRect lastFrame_; // the frame where the last move left the window
     QList<QAction*> menuItems_;
     QList<QString> menuCaptions_;
 };

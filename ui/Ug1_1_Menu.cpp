@@ -1,14 +1,73 @@
 // The menu commands that touch no results: edge snapping and the readme.
-#include "ui/Ug1_1.h"
-
+#include <QAction>
+#include <QGuiApplication>
+#include <QList>
+#include <QMenuBar>
 #include <QMoveEvent>
+#include <QScreen>
+
+#include "platform/Paths.h"
+#include "platform/Services.h"
+#include "platform/Snap.h"
+#include "ui/Ug1_1.h"
 
 namespace ui {
 
-void TForm1::Snap1Click(QObject* /*Sender*/) {}
+namespace {
 
-void TForm1::about1Click(QObject* /*Sender*/) {}
+// The work area of the screen that holds `frame`, or an empty rectangle when there is no
+// screen at all.
+QRect WorkAreaHolding(const QRect& frame) {
+    const QList<QScreen*> screens = QGuiApplication::screens();
+    QList<QRect> geometries;
+    for (const QScreen* screen : screens) {
+        geometries.append(screen->geometry());
+    }
+    const qsizetype holding = platform::ScreenHolding(frame, geometries);
+    return holding < 0 ? QRect() : screens[holding]->availableGeometry();
+}
 
-void TForm1::moveEvent(QMoveEvent* event) { QMainWindow::moveEvent(event); }
+} // namespace
+
+// Snap1 is checkable: the menu bar has already flipped its checked state when this runs.
+void TForm1::Snap1Click(QObject* /*Sender*/) {
+    const bool state = MainMenu1->actions().first()->isChecked();
+    SetScreenSnap(state);
+    SetMenuCaption(Snap1, state ? QStringLiteral("Snap V") : QStringLiteral("Snap X"));
+}
+
+void TForm1::about1Click(QObject* /*Sender*/) {
+    // At the root the directory already ends with the separator, so the path gets two in a
+    // row; the shell does not mind.
+    ReadmePath =
+        platform::CurrentDirectory() + platform::PathSeparator() + QStringLiteral("rm.txt");
+    platform::services().OpenDocument(ReadmePath);
+}
+
+// Edge snapping. On X11 the window manager places the frame itself (a drag by the caption
+// bar, a placement of its own) and the window learns of it only afterwards, so the adjustment
+// is made here, once the window has arrived: it is moved on to the snapped position. The
+// screen whose work area counts is the one that held the window before this move.
+void TForm1::moveEvent(QMoveEvent* event) {
+    QMainWindow::moveEvent(event);
+    const QRect frame = frameGeometry();
+    const QRect before = lastFrame_.isValid() ? lastFrame_ : frame;
+    lastFrame_ = frame;
+    if (!screenSnap_ || snapping_) {
+        return;
+    }
+    const QRect workArea = WorkAreaHolding(before);
+    if (workArea.isEmpty()) {
+        return;
+    }
+    const QPoint snapped =
+        platform::SnapPosition(frame.topLeft(), frame.size(), workArea, snapBuffer_);
+    if (snapped == frame.topLeft()) {
+        return;
+    }
+    snapping_ = true;
+    move(snapped); // frame coordinates
+    snapping_ = false;
+}
 
 } // namespace ui

@@ -1,0 +1,244 @@
+// The menu commands that touch no results: switching edge snapping and opening the readme.
+#include <QAction>
+#include <QCoreApplication>
+#include <QDir>
+#include <QMenuBar>
+#include <QScreen>
+#include <QTemporaryDir>
+#include <QTest>
+#include <vector>
+
+#include "platform/Paths.h"
+#include "tests/support/WindowTest.h"
+
+namespace {
+
+class MenuCommandsTest : public testsupport::WindowTest {
+protected:
+    void SetUp() override {
+        savedDirectory = QDir::currentPath();
+        WindowTest::SetUp();
+    }
+    void TearDown() override {
+        WindowTest::TearDown();
+        QDir::setCurrent(savedDirectory);
+    }
+
+    // The work area of the screen the window is on.
+    QRect WorkArea() const { return form->screen()->availableGeometry(); }
+
+    // Asks for the window's frame at `position` and lets every event that follows be handled;
+    // returns where the frame is then.
+    QPoint MoveTo(QPoint position) {
+        form->move(position);
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+        return form->frameGeometry().topLeft();
+    }
+
+    void ExpectSnapState(bool on, const char* caption) {
+        EXPECT_EQ(form->ScreenSnap(), on);
+        EXPECT_EQ(form->Snap1->isChecked(), on);
+        EXPECT_EQ(form->MenuCaption(form->Snap1), QString::fromUtf8(caption));
+        EXPECT_EQ(form->Snap1->text(), QStringLiteral("&") + QString::fromUtf8(caption));
+        // The other items keep their captions and keys.
+        EXPECT_EQ(form->N1->text(), QString::fromUtf8("Сохранить в файл"));
+        EXPECT_EQ(form->N3->text(), QString::fromUtf8("Быстрое сохранение"));
+        EXPECT_EQ(form->about1->text(), QStringLiteral("&about"));
+    }
+
+    QString savedDirectory;
+};
+
+// ---- Snap1 -----------------------------------------------------------------------------
+
+TEST_F(MenuCommandsTest, SnapTurnsSnappingOnThenOffAndTheCaptionShowsTheState) {
+    {
+        SCOPED_TRACE("at start");
+        ExpectSnapState(false, "Snap X");
+        EXPECT_EQ(form->SnapBuffer(), 15);
+    }
+    form->Snap1->trigger();
+    {
+        SCOPED_TRACE("first choice");
+        ExpectSnapState(true, "Snap V");
+    }
+    form->Snap1->trigger();
+    {
+        SCOPED_TRACE("second choice");
+        ExpectSnapState(false, "Snap X");
+    }
+    form->Snap1->trigger();
+    {
+        SCOPED_TRACE("third choice");
+        ExpectSnapState(true, "Snap V");
+    }
+    EXPECT_TRUE(services.boxes.empty());
+    EXPECT_EQ(services.beeps, 0);
+}
+
+TEST_F(MenuCommandsTest, ClickingSnapOnTheMenuBarSwitchesSnapping) {
+    ShowWindow();
+    const QPoint snap = form->MainMenu1->actionGeometry(form->Snap1).center();
+    QTest::mouseClick(form->MainMenu1, Qt::LeftButton, Qt::NoModifier, snap);
+    ExpectSnapState(true, "Snap V");
+    QTest::mouseClick(form->MainMenu1, Qt::LeftButton, Qt::NoModifier, snap);
+    ExpectSnapState(false, "Snap X");
+}
+
+TEST_F(MenuCommandsTest, AltSChoosesSnapAlsoAfterItsCaptionChanged) {
+    ShowWindow();
+    QTest::keyClick(form.get(), Qt::Key_S, Qt::AltModifier);
+    {
+        SCOPED_TRACE("first Alt+S");
+        ExpectSnapState(true, "Snap V");
+    }
+    QTest::keyClick(form.get(), Qt::Key_S, Qt::AltModifier);
+    {
+        SCOPED_TRACE("second Alt+S");
+        ExpectSnapState(false, "Snap X");
+    }
+    EXPECT_TRUE(services.openedDocuments.empty());
+}
+
+TEST_F(MenuCommandsTest, SwitchingSnappingOnDoesNotMoveTheWindow) {
+    ShowWindow();
+    const QRect area = WorkArea();
+    const QPoint nearCorner = area.topLeft() + QPoint(5, 7);
+    ASSERT_EQ(MoveTo(nearCorner), nearCorner) << "with snapping off the window goes where asked";
+    form->Snap1->trigger();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(form->frameGeometry().topLeft(), nearCorner);
+    // The next move snaps.
+    EXPECT_EQ(MoveTo(nearCorner + QPoint(1, 0)), area.topLeft());
+}
+
+struct MoveCase {
+    const char* what;
+    QPoint requested; // relative to the work area's top-left corner
+    QPoint placed;    // likewise
+};
+
+// The moves of the table, for a window of outer size `outer` in the work area `area`. The
+// offscreen platform shifts a frame that is moved from the screen to a negative coordinate by
+// its frame margin, so the cases beyond the left and top edges are left to the tests of
+// platform::SnapPosition; beyond the right and bottom edges the window is tried here.
+std::vector<MoveCase> EdgeMoves(QSize outer, QRect area) {
+    const int right = area.width() - outer.width(); // left edge with the right edge on the area's
+    const int bottom = area.height() - outer.height();
+    return {
+        {"14 inside the left edge", {14, 100}, {0, 100}},
+        {"1 inside the left edge", {1, 100}, {0, 100}},
+        {"15 inside the left edge", {15, 100}, {15, 100}},
+        {"14 inside the top edge", {100, 14}, {100, 0}},
+        {"15 inside the top edge", {100, 15}, {100, 15}},
+        {"14 inside the right edge", {right - 14, 100}, {right, 100}},
+        {"14 beyond the right edge", {right + 14, 100}, {right, 100}},
+        {"15 inside the right edge", {right - 15, 100}, {right - 15, 100}},
+        {"15 beyond the right edge", {right + 15, 100}, {right + 15, 100}},
+        {"14 inside the bottom edge", {100, bottom - 14}, {100, bottom}},
+        {"14 below the bottom edge", {100, bottom + 14}, {100, bottom}},
+        {"15 inside the bottom edge", {100, bottom - 15}, {100, bottom - 15}},
+        {"15 below the bottom edge", {100, bottom + 15}, {100, bottom + 15}},
+        {"near the top-left corner", {3, 9}, {0, 0}},
+        {"near the bottom-right corner", {right + 3, bottom - 3}, {right, bottom}},
+        {"far from every edge", {100, 100}, {100, 100}},
+    };
+}
+
+TEST_F(MenuCommandsTest, WithSnappingOnAMoveNearAnEdgeLandsOnItWithTheSizeKept) {
+    ShowWindow();
+    form->Snap1->trigger();
+    const QRect area = WorkArea();
+    const QSize outer = form->frameGeometry().size();
+    const QSize client = form->size();
+    for (const MoveCase& c : EdgeMoves(outer, area)) {
+        SCOPED_TRACE(c.what);
+        MoveTo(area.topLeft() + QPoint(200, 200)); // a start away from every edge
+        const QPoint placed = MoveTo(area.topLeft() + c.requested);
+        EXPECT_EQ(placed, area.topLeft() + c.placed);
+        EXPECT_EQ(form->pos(), placed);
+        EXPECT_EQ(form->frameGeometry().size(), outer);
+        EXPECT_EQ(form->size(), client);
+    }
+}
+
+TEST_F(MenuCommandsTest, AMoveToTheOriginIsCarriedOutUnchanged) {
+    ShowWindow();
+    form->Snap1->trigger();
+    MoveTo({200, 200});
+    EXPECT_EQ(MoveTo({0, 0}), QPoint(0, 0));
+}
+
+TEST_F(MenuCommandsTest, WithSnappingOffTheWindowGoesWhereAskedEvenPartlyOffTheScreen) {
+    ShowWindow();
+    form->Snap1->trigger();
+    form->Snap1->trigger(); // on, then off again
+    ASSERT_FALSE(form->ScreenSnap());
+    const QRect area = WorkArea();
+    std::vector<MoveCase> cases = EdgeMoves(form->frameGeometry().size(), area);
+    cases.push_back(
+        {"partly off the right and bottom", {area.width() - 40, area.height() - 30}, {}});
+    for (const MoveCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(MoveTo(area.topLeft() + c.requested), area.topLeft() + c.requested);
+    }
+}
+
+// ---- about1 ----------------------------------------------------------------------------
+
+TEST_F(MenuCommandsTest, AboutOpensRmTxtOfTheCurrentDirectoryEachTimeAnew) {
+    QTemporaryDir started;
+    QTemporaryDir savedInto;
+    ASSERT_TRUE(started.isValid());
+    ASSERT_TRUE(savedInto.isValid());
+    ASSERT_TRUE(platform::SetCurrentDirectory(started.path()));
+    const QString firstPath = QDir(started.path()).canonicalPath() + QStringLiteral("/rm.txt");
+    ASSERT_FALSE(QFile::exists(firstPath)) << "nothing checks that the readme exists";
+    EXPECT_TRUE(ui::ReadmePath.isEmpty());
+
+    form->about1->trigger();
+    ASSERT_EQ(services.openedDocuments.size(), 1U);
+    EXPECT_EQ(services.openedDocuments[0], firstPath);
+    EXPECT_EQ(ui::ReadmePath, firstPath);
+
+    // Asked again, it asks the desktop again.
+    form->about1->trigger();
+    ASSERT_EQ(services.openedDocuments.size(), 2U);
+    EXPECT_EQ(services.openedDocuments[1], firstPath);
+
+    // A confirmed save moves the current directory to the folder saved into; the readme is
+    // then looked for there.
+    ASSERT_TRUE(platform::SetCurrentDirectory(savedInto.path()));
+    form->about1->trigger();
+    const QString secondPath = QDir(savedInto.path()).canonicalPath() + QStringLiteral("/rm.txt");
+    ASSERT_EQ(services.openedDocuments.size(), 3U);
+    EXPECT_EQ(services.openedDocuments[2], secondPath);
+    EXPECT_EQ(ui::ReadmePath, secondPath);
+
+    EXPECT_TRUE(services.boxes.empty()) << "the command shows nothing of its own";
+    EXPECT_EQ(services.beeps, 0);
+    EXPECT_FALSE(form->ScreenSnap());
+}
+
+TEST_F(MenuCommandsTest, AboutAtTheRootPutsTwoSeparatorsBeforeTheFileName) {
+    ASSERT_TRUE(platform::SetCurrentDirectory(QStringLiteral("/")));
+    form->about1->trigger();
+    ASSERT_EQ(services.openedDocuments.size(), 1U);
+    EXPECT_EQ(services.openedDocuments[0], QStringLiteral("//rm.txt"));
+    EXPECT_EQ(ui::ReadmePath, QStringLiteral("//rm.txt"));
+}
+
+TEST_F(MenuCommandsTest, AltAChoosesAbout) {
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    ASSERT_TRUE(platform::SetCurrentDirectory(folder.path()));
+    ShowWindow();
+    QTest::keyClick(form.get(), Qt::Key_A, Qt::AltModifier);
+    ASSERT_EQ(services.openedDocuments.size(), 1U);
+    EXPECT_EQ(services.openedDocuments[0],
+              QDir(folder.path()).canonicalPath() + QStringLiteral("/rm.txt"));
+    EXPECT_FALSE(form->ScreenSnap()) << "Alt+A chooses nothing else";
+}
+
+} // namespace
