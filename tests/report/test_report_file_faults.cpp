@@ -175,6 +175,11 @@ TEST_F(ReportFileFaults, AReadOnlyFileInAWritableFolderIsAccessDeniedAndKept) {
 }
 
 TEST_F(ReportFileFaults, NoFileDescriptorsLeftIsTooManyOpenFiles) {
+#if defined(__SANITIZE_ADDRESS__)
+    // The sanitizers' runtime opens a pipe of its own to check the thrown error, and with no
+    // descriptors left it reports a fault of its own; the plain build runs this case.
+    GTEST_SKIP() << "the sanitizer runtime needs free file descriptors";
+#endif
     WriteBytes(folder / "old.txt", kOld);
     const ChildReport report = InChild([&]() -> std::string {
         // The lowest free descriptor becomes the limit, so no further file can be opened.
