@@ -120,8 +120,10 @@ TSpinEdit::TSpinEdit(QWidget* parent)
     SetRepeatTimer(std::make_unique<QtRepeatTimer>());
     // The field takes the focus by Tab and by a click into its text; a click on an arrow
     // leaves the focus alone until the field moves it itself (left button only).
-    setFocusProxy(edit_);
+    // (A focus policy set on the field passes to its proxy, so the text box's comes last.)
     setFocusPolicy(Qt::TabFocus);
+    setFocusProxy(edit_);
+    edit_->setFocusPolicy(Qt::StrongFocus);
     resize(45, 26);
 }
 
@@ -359,14 +361,14 @@ void TSpinEdit::CancelArrowPress() {
     firstRepeat_ = false;
 }
 
-// A press whose release never comes (the window lost activation, the field was hidden)
-// stops repeating instead of stepping on.
-void TSpinEdit::changeEvent(QEvent* event) {
-    QWidget::changeEvent(event);
-    if ((event->type() == QEvent::ActivationChange && !isActiveWindow()) ||
+// A press whose release never comes (the window lost activation, the field was hidden or
+// disabled) stops repeating instead of stepping on.
+bool TSpinEdit::event(QEvent* event) {
+    if (event->type() == QEvent::WindowDeactivate ||
         (event->type() == QEvent::EnabledChange && !isEnabled())) {
         CancelArrowPress();
     }
+    return QWidget::event(event);
 }
 
 void TSpinEdit::hideEvent(QHideEvent* event) {
