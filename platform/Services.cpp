@@ -50,7 +50,17 @@ bool Services::AskYesNo(QWidget* owner, const QString& title, const QString& tex
 }
 
 void Services::OpenDocument(const QString& path) {
-    QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+    QDesktopServices::openUrl(DocumentUrl(path));
+}
+
+QUrl DocumentUrl(const QString& path) {
+    QString local = path;
+#ifndef Q_OS_WIN
+    while (local.contains(QStringLiteral("//"))) {
+        local.replace(QStringLiteral("//"), QStringLiteral("/"));
+    }
+#endif
+    return QUrl::fromLocalFile(local);
 }
 
 Services& services() {

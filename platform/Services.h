@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QString>
+#include <QUrl>
 
 class QFileDialog;
 class QWidget;
@@ -27,6 +28,11 @@ public:
     // Opens a document with the desktop's default application; the outcome is not reported.
     virtual void OpenDocument(const QString& path);
 };
+
+// The URL under which the desktop is asked to open the local file `path`. Doubled separators
+// name the same folders as single ones; a path that starts with two would otherwise be taken
+// for a file on another host ("//host/file").
+QUrl DocumentUrl(const QString& path);
 
 // The services in force. Until SetServices is called, the real desktop ones.
 Services& services();

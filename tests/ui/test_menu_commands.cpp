@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/Paths.h"
+#include "platform/Services.h"
 #include "tests/support/WindowTest.h"
 
 namespace {
@@ -239,6 +240,29 @@ TEST_F(MenuCommandsTest, AltAChoosesAbout) {
     EXPECT_EQ(services.openedDocuments[0],
               QDir(folder.path()).canonicalPath() + QStringLiteral("/rm.txt"));
     EXPECT_FALSE(form->ScreenSnap()) << "Alt+A chooses nothing else";
+}
+
+TEST(DocumentUrl, NamesTheLocalFileAlsoWithDoubledSeparators) {
+    // The readme at the root has two separators before its name; the desktop must still be
+    // asked for the local file, not for "rm.txt" on a host of that name.
+    struct Case {
+        const char* path;
+        const char* file;
+    };
+    const std::vector<Case> cases = {
+        {"//rm.txt", "/rm.txt"},
+        {"/home/user//rm.txt", "/home/user/rm.txt"},
+        {"/home/user/rm.txt", "/home/user/rm.txt"},
+        {"/home/user/Мои документы/rm.txt", "/home/user/Мои документы/rm.txt"},
+        {"/tmp/a#b?c/rm.txt", "/tmp/a#b?c/rm.txt"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        const QUrl url = platform::DocumentUrl(QString::fromUtf8(c.path));
+        EXPECT_TRUE(url.isLocalFile());
+        EXPECT_TRUE(url.host().isEmpty());
+        EXPECT_EQ(url.toLocalFile(), QString::fromUtf8(c.file));
+    }
 }
 
 } // namespace
