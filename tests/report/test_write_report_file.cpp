@@ -138,8 +138,10 @@ TEST_F(WriteReportFileTest, WritesIntoAPipeWithoutReplacingIt) {
     const pid_t reader = ::fork();
     ASSERT_GE(reader, 0);
     if (reader == 0) {
-        // The reader passes on what arrives through the named pipe.
+        // The reader passes on what arrives through the named pipe; should the pipe be
+        // replaced instead of written, it gives up after a while rather than hang the test.
         ::close(received[0]);
+        ::alarm(20);
         const std::string bytes = ReadBytes(pipePath);
         const ssize_t sent = ::write(received[1], bytes.data(), bytes.size());
         ::_exit(sent == static_cast<ssize_t>(bytes.size()) ? 0 : 1);
