@@ -1,10 +1,12 @@
 #include "calc/NumberText.h"
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cassert>
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 namespace calc {
 namespace {
@@ -20,6 +22,8 @@ __extension__ typedef unsigned __int128 u128;
 struct Parts {
     u64 significand;
     int exponent;
+    int biased; // the stored exponent: 0 for zero and denormals, 0x7fff for INF and NAN
+    bool negative;
 };
 
 Parts Decompose(Extended a) {
@@ -27,9 +31,11 @@ Parts Decompose(Extended a) {
     std::memcpy(bytes, &a, sizeof a);
     u64 significand = 0;
     std::memcpy(&significand, bytes, sizeof significand);
-    const int biased = (bytes[8] | (bytes[9] << 8)) & 0x7fff;
+    const int signAndExponent = bytes[8] | (bytes[9] << 8);
+    const int biased = signAndExponent & 0x7fff;
     // A denormal has biased exponent 0 and counts as if it were 1.
-    return {significand, (biased == 0 ? 1 : biased) - 16383 - 63};
+    return {significand, (biased == 0 ? 1 : biased) - 16383 - 63, biased,
+            (signAndExponent & 0x8000) != 0};
 }
 
 // floor(log10(2^e)), exact for |e| < 16500 (checked against exact powers over that range).
@@ -45,36 +51,39 @@ class Big {
 public:
     static constexpr int kCapacity = 400;
 
+    Big() = default;
     explicit Big(u64 value) {
         limbs_[0] = static_cast<u32>(value);
         limbs_[1] = static_cast<u32>(value >> 32);
         size_ = limbs_[1] != 0 ? 2 : limbs_[0] != 0 ? 1 : 0;
     }
+    Big(const Big& other)
+        : size_(other.size_) {
+        std::copy_n(other.limbs_.begin(), size_, limbs_.begin());
+    }
+    Big& operator=(const Big& other) {
+        size_ = other.size_;
+        std::copy_n(other.limbs_.begin(), size_, limbs_.begin());
+        return *this;
+    }
 
     int Size() const { return size_; }
     u32 Limb(int i) const { return limbs_[static_cast<std::size_t>(i)]; }
 
-    void MultiplyBy(u32 factor) {
-        u64 carry = 0;
+    void MultiplyBy(u64 factor) {
+        u128 carry = 0;
         for (int i = 0; i < size_; ++i) {
-            const u64 product = static_cast<u64>(Limb(i)) * factor + carry;
+            const u128 product = static_cast<u128>(Limb(i)) * factor + carry;
             Set(i, static_cast<u32>(product));
             carry = product >> 32;
         }
-        if (carry != 0) {
+        for (; carry != 0; carry >>= 32) {
             Set(size_++, static_cast<u32>(carry));
         }
     }
 
-    void MultiplyByPowerOfFive(int k) {
-        constexpr u32 fiveTo13 = 1'220'703'125;
-        constexpr std::array<u32, 13> small = {
-            1, 5, 25, 125, 625, 3125, 15625, 78125, 390625, 1953125, 9765625, 48828125, 244140625};
-        for (; k >= 13; k -= 13) {
-            MultiplyBy(fiveTo13);
-        }
-        MultiplyBy(small[static_cast<std::size_t>(k)]);
-    }
+    // 5^k: from a table of 5^(13 i) kept from the first use on, the rest multiplied in.
+    static Big PowerOfFive(int k);
 
     void ShiftLeft(int bits) {
         if (size_ == 0 || bits == 0) {
@@ -133,9 +142,34 @@ private:
         }
     }
 
-    std::array<u32, kCapacity> limbs_{};
+    std::array<u32, kCapacity> limbs_; // only limbs below size_ are meaningful
     int size_ = 0;
 };
+
+constexpr u64 kFiveTo13 = 1'220'703'125;
+constexpr std::array<u32, 13> kSmallPowersOfFive = {
+    1, 5, 25, 125, 625, 3125, 15625, 78125, 390625, 1953125, 9765625, 48828125, 244140625};
+// Enough for every power that a double needs (up to 5^363).
+constexpr int kTabledPowers = 28;
+
+Big Big::PowerOfFive(int k) {
+    static const std::array<Big, kTabledPowers> table = [] {
+        std::array<Big, kTabledPowers> powers;
+        powers[0] = Big(1);
+        for (std::size_t i = 1; i < powers.size(); ++i) {
+            powers[i] = powers[i - 1];
+            powers[i].MultiplyBy(kFiveTo13);
+        }
+        return powers;
+    }();
+    const int index = std::min(k / 13, kTabledPowers - 1);
+    Big power = table[static_cast<std::size_t>(index)];
+    for (k -= 13 * index; k >= 13; k -= 13) {
+        power.MultiplyBy(kFiveTo13);
+    }
+    power.MultiplyBy(kSmallPowersOfFive[static_cast<std::size_t>(k)]);
+    return power;
+}
 
 // Where the part of x × 128 below its whole number lies.
 enum class Rest { Zero, BelowHalf, Half, AboveHalf };
@@ -151,15 +185,14 @@ struct Times128 {
 Times128 Divide(const Big& u, const Big& v) {
     const int n = v.Size();
     const int m = u.Size();
-    assert(n > 0);
-    if (m < n) {
+    if (n == 0 || m < n) {
         // The quotient is zero and u is the remainder; only a wrong first guess of k gets here.
         return {0, Rest::BelowHalf};
     }
     // Normalise so that the divisor's top digit has its high bit set.
     const int s = std::countl_zero(v.Limb(n - 1));
-    std::array<u32, Big::kCapacity + 1> un{};
-    std::array<u32, Big::kCapacity> vn{};
+    std::array<u32, Big::kCapacity + 1> un; // filled up to m below
+    std::array<u32, Big::kCapacity> vn;     // filled up to n below
     const auto at = [](auto& digits, int i) -> auto& {
         return digits[static_cast<std::size_t>(i)];
     };
@@ -178,8 +211,8 @@ Times128 Divide(const Big& u, const Big& v) {
     constexpr u64 base = u64{1} << 32;
     std::array<u32, 8> q{};
     assert(m - n < static_cast<int>(q.size()));
-    const u64 vTop = at(vn, n - 1);
-    const u64 vNext = n >= 2 ? at(vn, n - 2) : 0;
+    const u64 vTop = shifted(v, n - 1);
+    const u64 vNext = n >= 2 ? shifted(v, n - 2) : 0;
     for (int j = m - n; j >= 0; --j) {
         const u64 numerator = (static_cast<u64>(at(un, j + n)) << 32) | at(un, j + n - 1);
         u64 qhat = numerator / vTop;
@@ -251,8 +284,8 @@ Times128 Divide(const Big& u, const Big& v) {
 // floor(a × 10^k × 128) for a = significand × 2^exponent, exactly.
 Times128 ScaleExactly(const Parts& a, int k) {
     if (k >= 0) {
-        Big n(a.significand);
-        n.MultiplyByPowerOfFive(k);
+        Big n = Big::PowerOfFive(k);
+        n.MultiplyBy(a.significand);
         const int shift = a.exponent + k + 7;
         if (shift >= 0) {
             return {n.BitsFrom(0) << shift, Rest::Zero};
@@ -267,8 +300,7 @@ Times128 ScaleExactly(const Parts& a, int k) {
     // a / 10^j = significand × 2^(exponent - j) / 5^j
     const int j = -k;
     Big numerator(a.significand);
-    Big divisor(1);
-    divisor.MultiplyByPowerOfFive(j);
+    Big divisor = Big::PowerOfFive(j);
     const int shift = a.exponent - j + 7;
     if (shift >= 0) {
         numerator.ShiftLeft(shift);
@@ -276,6 +308,53 @@ Times128 ScaleExactly(const Parts& a, int k) {
         divisor.ShiftLeft(-shift);
     }
     return Divide(numerator, divisor);
+}
+
+// 5^k for k <= 55 (5^55 < 2^128).
+constexpr int kWidePowers = 55;
+constexpr std::array<u128, kWidePowers + 1> kWidePowersOfFive = [] {
+    std::array<u128, kWidePowers + 1> powers{};
+    powers[0] = 1;
+    for (std::size_t i = 1; i < powers.size(); ++i) {
+        powers[i] = powers[i - 1] * 5;
+    }
+    return powers;
+}();
+
+// floor(a × 10^k × 128) exactly for a normal a and 0 <= k <= 55, where the significand times
+// 5^k has at most 192 bits: the tiny magnitudes that the calculation reaches.
+Times128 ScaleByWidePower(const Parts& a, int k) {
+    const u128 power = kWidePowersOfFive[static_cast<std::size_t>(k)];
+    const u128 low = static_cast<u128>(static_cast<u64>(power)) * a.significand;
+    const u128 high = (power >> 64) * a.significand + (low >> 64); // below 2^128
+    // The product is high × 2^64 + (low mod 2^64); x × 128 is it times 2^shift.
+    const u64 word0 = static_cast<u64>(low);
+    const int shift = a.exponent + k + 7;
+    if (shift >= 0) {
+        // Only for a near 10^17 with k = 0, where the product has at most 68 bits.
+        return {((high << 64) | word0) << shift, Rest::Zero};
+    }
+    const int s = -shift; // 1 to 191
+    u128 whole = 0;
+    bool half = false;
+    bool below = false;
+    if (s < 64) {
+        whole = (high << (64 - s)) | (word0 >> s);
+        half = ((word0 >> (s - 1)) & 1) != 0;
+        below = (word0 & ((u64{1} << (s - 1)) - 1)) != 0;
+    } else if (s == 64) {
+        whole = high;
+        half = (word0 >> 63) != 0;
+        below = (word0 << 1) != 0;
+    } else {
+        const int t = s - 64; // bits of `high` below the whole part
+        whole = high >> t;
+        half = ((high >> (t - 1)) & 1) != 0;
+        below = (high & ((u128{1} << (t - 1)) - 1)) != 0 || word0 != 0;
+    }
+    const Rest rest =
+        half ? (below ? Rest::AboveHalf : Rest::Half) : (below ? Rest::BelowHalf : Rest::Zero);
+    return {whole, rest};
 }
 
 int BitLength(u128 v) {
@@ -332,8 +411,8 @@ constexpr std::array<char, 200> kDigitPairs = [] {
     return pairs;
 }();
 
-// Writes the n decimal digits of v (v < 10^n) at out.
-void WriteDigits(char* out, u64 v, int n) {
+// Writes the n decimal digits of v (v < 10^n) at out, leading zeros included.
+void WriteDigits(char* out, u32 v, int n) {
     char* end = out + n;
     while (n >= 2) {
         const std::size_t pair = static_cast<std::size_t>(v % 100) * 2;
@@ -348,6 +427,12 @@ void WriteDigits(char* out, u64 v, int n) {
     }
 }
 
+// Writes the 15 digits of v (10^14 <= v < 10^15): two independent halves of 7 and 8 digits.
+void WriteFifteenDigits(char* out, u64 v) {
+    WriteDigits(out, static_cast<u32>(v / 100'000'000), 7);
+    WriteDigits(out + 7, static_cast<u32>(v % 100'000'000), 8);
+}
+
 std::size_t Copy(char (&out)[NumberTextCapacity], const char* text) {
     const std::size_t length = std::strlen(text);
     std::memcpy(out, text, length);
@@ -360,9 +445,13 @@ namespace detail {
 
 Digits18 EighteenDigitsExact(Extended a) {
     const Parts parts = Decompose(a);
-    const int log2 = parts.exponent + 63 - std::countl_zero(parts.significand);
-    // a lies in [10^d, 10^(d+1.302)), so a × 10^(17-d) starts at 10^17 and may reach 10^18.
-    int k = 17 - FloorLog10OfPowerOfTwo(log2);
+    const int zeros = std::countl_zero(parts.significand);
+    const int log2 = parts.exponent + 63 - zeros;
+    // The decade from the binary exponent and the leading bits; a guess that lands one off
+    // (next to a power of ten) is put right below.
+    const double fraction = static_cast<double>(parts.significand << zeros) * 0x1p-63; // [1, 2)
+    const double log10 = log2 * 0.301029995663981195 + std::log10(fraction);
+    int k = 17 - static_cast<int>(std::floor(log10));
     const u128 low = u128{100'000'000'000'000'000ULL} * 128;
     const u128 high = low * 10;
     Times128 scaled = ScaleExactly(parts, k);
@@ -380,25 +469,40 @@ Digits18 EighteenDigitsExact(Extended a) {
 }
 
 Digits18 EighteenDigits(Extended a) {
-    const Parts parts = Decompose(a);
-    if ((parts.significand >> 63) == 0) {
-        return EighteenDigitsExact(a); // denormal
+    // A first guess of the decade from the binary exponent of the nearest double (a value
+    // outside the double range gets a guess far outside the exact powers, and so the exact
+    // path). Rounding to double can only raise that exponent, so the guess never lies above
+    // the decade and the power is only ever stepped up.
+    const double nearest = static_cast<double>(a);
+    const int log2 = static_cast<int>((std::bit_cast<u64>(nearest) >> 52) & 0x7ff) - 1023;
+    int k = 16 - FloorLog10OfPowerOfTwo(log2);
+    if (k > kExactPowers && k <= kWidePowers && log2 > -1023) {
+        // Tiny: exact integer scaling with one 64 × 128-bit product.
+        const Parts parts = Decompose(a);
+        const u128 low = u128{100'000'000'000'000'000ULL} * 128;
+        Times128 scaled = ScaleByWidePower(parts, k);
+        while (scaled.whole < low) {
+            if (++k > kWidePowers) {
+                return EighteenDigitsExact(a);
+            }
+            scaled = ScaleByWidePower(parts, k);
+        }
+        return {RoundTwice(scaled), k};
     }
-    // a lies in [10^d, 10^(d+1.302)); start one power lower and step up once if needed.
-    int k = 16 - FloorLog10OfPowerOfTwo(parts.exponent + 63);
-    if (k < -kExactPowers || k >= kExactPowers) {
+    if (k < -kExactPowers || k > kExactPowers) {
         return EighteenDigitsExact(a);
     }
     Extended scaled = ScaleByExactPower(a, k);
-    if (scaled < 1e17L) {
-        ++k;
+    while (scaled < 1e17L) {
+        if (++k > kExactPowers) {
+            return EighteenDigitsExact(a);
+        }
         scaled = ScaleByExactPower(a, k);
     }
-    // Rounded to a whole number, ties to even: near 2^63 the spacing of extended numbers is 1.
+    // Rounded to a whole number in the current rounding mode, to nearest with ties to even.
     // (A scaled value that rounded to 10^18 exactly counts as the next decade's 1; the caller
     // carries it.)
-    const Extended whole = (scaled + 0x1p63L) - 0x1p63L;
-    return {static_cast<u64>(static_cast<std::int64_t>(whole)), k};
+    return {static_cast<u64>(std::llrint(scaled)), k};
 }
 
 } // namespace detail
@@ -408,14 +512,12 @@ std::size_t NumberTextTo(char (&out)[NumberTextCapacity], Extended value, char d
         out[0] = '0';
         return 1;
     }
-    if (std::isnan(value)) {
-        return Copy(out, "NAN");
+    const Extended a = std::fabs(value);
+    if (!(a <= std::numeric_limits<Extended>::max())) {
+        return Copy(out, std::isnan(value) ? "NAN" : value < 0 ? "-INF" : "INF");
     }
-    if (std::isinf(value)) {
-        return Copy(out, value < 0 ? "-INF" : "INF");
-    }
-    const bool negative = std::signbit(value);
-    const detail::Digits18 scaled = detail::EighteenDigits(std::fabs(value));
+    const bool negative = value < 0;
+    const detail::Digits18 scaled = detail::EighteenDigits(a);
     int exponent = 18 - scaled.k; // a = 0.d1d2...d18 × 10^exponent
 
     // From 18 digits to 15 by the sixteenth digit alone. A carry past the first digit (and an
@@ -430,26 +532,13 @@ std::size_t NumberTextTo(char (&out)[NumberTextCapacity], Extended value, char d
         digits = tenTo15 / 10;
         ++exponent;
     }
-    // Trailing zeros dropped: 15 digits less up to 8 + 4 + 2 + 1 zeros.
+    // All fifteen digits, then the trailing zeros dropped.
+    char d[15];
+    WriteFifteenDigits(d, digits);
     int n = 15;
-    if (digits % 100'000'000 == 0) {
-        digits /= 100'000'000;
-        n -= 8;
+    while (d[n - 1] == '0') {
+        --n;
     }
-    if (digits % 10'000 == 0) {
-        digits /= 10'000;
-        n -= 4;
-    }
-    if (digits % 100 == 0) {
-        digits /= 100;
-        n -= 2;
-    }
-    if (digits % 10 == 0) {
-        digits /= 10;
-        n -= 1;
-    }
-    char d[16];
-    WriteDigits(d, digits, n);
 
     char* p = out;
     if (negative) {
@@ -491,7 +580,7 @@ std::size_t NumberTextTo(char (&out)[NumberTextCapacity], Extended value, char d
             shown = -shown;
         }
         const int width = shown >= 1000 ? 4 : shown >= 100 ? 3 : shown >= 10 ? 2 : 1;
-        WriteDigits(p, static_cast<u64>(shown), width);
+        WriteDigits(p, static_cast<u32>(shown), width);
         p += width;
     }
     return static_cast<std::size_t>(p - out);
