@@ -8,6 +8,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
+#include <cctype>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -37,9 +38,11 @@ const std::vector<std::string> kChipStartLines = {
 std::string BoxText(const std::vector<std::string>& lines) {
     std::string text;
     for (std::string line : lines) {
-        for (char& c : line) {
-            if (c == '.' && &c != &line.back()) {
-                c = platform::DecimalSeparator();
+        // Only the separators inside numbers: the period of "Отнош." stays.
+        for (std::size_t i = 1; i + 1 < line.size(); ++i) {
+            if (line[i] == '.' && std::isdigit(static_cast<unsigned char>(line[i - 1])) &&
+                std::isdigit(static_cast<unsigned char>(line[i + 1]))) {
+                line[i] = platform::DecimalSeparator();
             }
         }
         text += line + "\r\n";
