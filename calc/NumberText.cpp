@@ -125,13 +125,18 @@ public:
         return limb < size_ && (Limb(limb) & ((1U << (i % 32)) - 1U)) != 0;
     }
 
-    // Bits from `from` upward as a number; the caller knows that there are fewer than 128.
+    // Bits from `from` upward as a number; the caller knows that there are at most 128.
     u128 BitsFrom(int from) const {
+        const int first = from / 32;
+        const int offset = from % 32;
+        if (first >= size_) {
+            return 0;
+        }
         u128 value = 0;
-        for (int i = size_ - 1; i >= from / 32; --i) {
+        for (int i = size_ - 1; i > first; --i) {
             value = (value << 32) | Limb(i);
         }
-        return value >> (from % 32);
+        return (value << (32 - offset)) | (Limb(first) >> offset);
     }
 
 private:
@@ -321,20 +326,13 @@ constexpr std::array<u128, kWidePowers + 1> kWidePowersOfFive = [] {
     return powers;
 }();
 
-// floor(a × 10^k × 128) exactly for a normal a and 0 <= k <= 55, where the significand times
-// 5^k has at most 192 bits: the tiny magnitudes that the calculation reaches.
-Times128 ScaleByWidePower(const Parts& a, int k) {
-    const u128 power = kWidePowersOfFive[static_cast<std::size_t>(k)];
-    const u128 low = static_cast<u128>(static_cast<u64>(power)) * a.significand;
-    const u128 high = (power >> 64) * a.significand + (low >> 64); // below 2^128
-    // The product is high × 2^64 + (low mod 2^64); x × 128 is it times 2^shift.
-    const u64 word0 = static_cast<u64>(low);
-    const int shift = a.exponent + k + 7;
+// floor(V × 2^shift) and its rest for the 192-bit number V = high × 2^64 + word0 (the whole
+// part is known to fit in 128 bits).
+Times128 FromProduct(u128 high, u64 word0, int shift) {
     if (shift >= 0) {
-        // Only for a near 10^17 with k = 0, where the product has at most 68 bits.
         return {((high << 64) | word0) << shift, Rest::Zero};
     }
-    const int s = -shift; // 1 to 191
+    const int s = -shift;
     u128 whole = 0;
     bool half = false;
     bool below = false;
@@ -346,15 +344,111 @@ Times128 ScaleByWidePower(const Parts& a, int k) {
         whole = high;
         half = (word0 >> 63) != 0;
         below = (word0 << 1) != 0;
-    } else {
+    } else if (s < 192) {
         const int t = s - 64; // bits of `high` below the whole part
         whole = high >> t;
         half = ((high >> (t - 1)) & 1) != 0;
         below = (high & ((u128{1} << (t - 1)) - 1)) != 0 || word0 != 0;
+    } else {
+        below = high != 0 || word0 != 0; // far below one: only a wrong first guess gets here
     }
     const Rest rest =
         half ? (below ? Rest::AboveHalf : Rest::Half) : (below ? Rest::BelowHalf : Rest::Zero);
     return {whole, rest};
+}
+
+// The 192-bit product of a 64-bit and a 128-bit number, as (high 128 bits, low 64 bits).
+struct Product192 {
+    u128 high;
+    u64 word0;
+};
+
+Product192 Multiply(u64 a, u128 b) {
+    const u128 low = static_cast<u128>(static_cast<u64>(b)) * a;
+    const u128 high = (b >> 64) * a + (low >> 64); // below 2^128
+    return {high, static_cast<u64>(low)};
+}
+
+// floor(a × 10^k × 128) exactly for a normal a and 0 <= k <= 55, where the significand times
+// 5^k has at most 192 bits: the tiny magnitudes that the calculation reaches.
+Times128 ScaleByWidePower(const Parts& a, int k) {
+    const Product192 p = Multiply(a.significand, kWidePowersOfFive[static_cast<std::size_t>(k)]);
+    return FromProduct(p.high, p.word0, a.exponent + k + 7);
+}
+
+// 10^k for -350 <= k <= 350 (every power a double needs) as a 128-bit significand cut off
+// below: 10^k lies in [P × 2^b, (P + 1) × 2^b). Made once from exact integers on first use.
+constexpr int kTableLow = -350;
+constexpr int kTableHigh = 350;
+
+struct CutPower {
+    u128 significand;
+    int exponent;
+};
+
+const std::array<CutPower, kTableHigh - kTableLow + 1>& CutPowersOfTen();
+u64 RoundTwice(const Times128& t);
+
+// The 18 digits through the table: the true product lies between a × P and a × (P + 1)
+// (times 2^b); where rounding both ends gives the same digits, every value between gives them
+// too, the rounding being monotonic. Otherwise (a product that lies within 2^-120 of a rounding
+// boundary) the exact path decides.
+bool EighteenDigitsByTable(const Parts& a, int& k, u64& digits) {
+    const u128 low = u128{100'000'000'000'000'000ULL} * 128;
+    const u128 high = low * 10;
+    for (int guard = 0; guard < 4; ++guard) {
+        if (k < kTableLow || k > kTableHigh) {
+            return false;
+        }
+        const CutPower& power = CutPowersOfTen()[static_cast<std::size_t>(k - kTableLow)];
+        const Product192 p = Multiply(a.significand, power.significand);
+        const int shift = a.exponent + power.exponent + 7;
+        Product192 q = p; // a × (P + 1)
+        q.word0 += a.significand;
+        q.high += q.word0 < a.significand ? 1 : 0;
+        const Times128 lower = FromProduct(p.high, p.word0, shift);
+        const Times128 upper = FromProduct(q.high, q.word0, shift);
+        if (upper.whole < low) {
+            ++k;
+        } else if (lower.whole >= high) {
+            --k;
+        } else if (lower.whole < low || upper.whole >= high) {
+            return false;
+        } else {
+            digits = RoundTwice(lower);
+            return digits == RoundTwice(upper);
+        }
+    }
+    return false;
+}
+
+const std::array<CutPower, kTableHigh - kTableLow + 1>& CutPowersOfTen() {
+    static const std::array<CutPower, kTableHigh - kTableLow + 1> table = [] {
+        std::array<CutPower, kTableHigh - kTableLow + 1> powers{};
+        for (int k = kTableLow; k <= kTableHigh; ++k) {
+            CutPower& power = powers[static_cast<std::size_t>(k - kTableLow)];
+            const Big five = Big::PowerOfFive(k >= 0 ? k : -k);
+            const int length = five.BitLength();
+            if (k >= 0) {
+                // 10^k = 5^k × 2^k: the top 128 bits of 5^k.
+                Big top = five;
+                if (length < 128) {
+                    top.ShiftLeft(128 - length);
+                }
+                const int from = length > 128 ? length - 128 : 0;
+                power.significand = top.BitsFrom(from);
+                power.exponent = k + length - 128;
+            } else {
+                // 10^k = 1 / (5^j × 2^j): floor(2^(length + 127) / 5^j) has 128 bits.
+                Big numerator(1);
+                numerator.ShiftLeft(length + 127);
+                power.significand = Divide(numerator, five).whole;
+                power.exponent = -(length + 127) + k;
+            }
+        }
+        return powers;
+    }();
+    return table;
 }
 
 int BitLength(u128 v) {
@@ -490,6 +584,13 @@ Digits18 EighteenDigits(Extended a) {
         return {RoundTwice(scaled), k};
     }
     if (k < -kExactPowers || k > kExactPowers) {
+        if (log2 > -1023 && log2 < 1024) {
+            int tableK = k;
+            u64 digits = 0;
+            if (EighteenDigitsByTable(Decompose(a), tableK, digits)) {
+                return {digits, tableK};
+            }
+        }
         return EighteenDigitsExact(a);
     }
     Extended scaled = ScaleByExactPower(a, k);

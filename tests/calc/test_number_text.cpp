@@ -3,6 +3,7 @@
 
 #include <cfloat>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <random>
 #include <string>
@@ -189,6 +190,33 @@ TEST(NumberTextScaling, ExactIntegerPathAgreesWithExtendedArithmetic) {
         compared += fast.k >= -27 && fast.k <= 27 ? 1 : 0;
     }
     EXPECT_GT(compared, 100000);
+}
+
+TEST(NumberTextScaling, EveryMagnitudeOfDoubleAndExtendedAgreesWithTheExactPath) {
+    // Doubles take the extended arithmetic, the 192-bit product or the table of cut powers of
+    // ten; extended numbers beyond the double range take the exact path itself.
+    std::mt19937_64 random(2024);
+    for (int i = 0; i < 60000; ++i) {
+        const auto bits = random();
+        const bool extended = (bits & 1) != 0;
+        Extended value = 0;
+        if (extended) {
+            const int exponent = static_cast<int>(random() % 32828) - 16445 - 63;
+            value = std::ldexp(static_cast<Extended>(random() | 1), exponent);
+        } else {
+            const std::uint64_t pattern = random() & 0x7FEFFFFFFFFFFFFFULL; // finite
+            double d = 0;
+            std::memcpy(&d, &pattern, sizeof d);
+            value = d;
+        }
+        if (value == 0) {
+            continue;
+        }
+        const auto fast = calc::detail::EighteenDigits(value);
+        const auto exact = calc::detail::EighteenDigitsExact(value);
+        ASSERT_EQ(fast.digits, exact.digits) << std::hexfloat << value;
+        ASSERT_EQ(fast.k, exact.k) << std::hexfloat << value;
+    }
 }
 
 TEST(NumberTextScaling, TiesAgreeOnBothPaths) {
