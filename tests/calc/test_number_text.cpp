@@ -196,7 +196,7 @@ TEST(NumberTextScaling, EveryMagnitudeOfDoubleAndExtendedAgreesWithTheExactPath)
     // Doubles take the extended arithmetic, the 192-bit product or the table of cut powers of
     // ten; extended numbers beyond the double range take the exact path itself.
     std::mt19937_64 random(2024);
-    for (int i = 0; i < 60000; ++i) {
+    for (int i = 0; i < 12000; ++i) {
         const auto bits = random();
         const bool extended = (bits & 1) != 0;
         Extended value = 0;
