@@ -1,0 +1,289 @@
+# Shared by the end-to-end scripts: a private X server with a window manager, the real program
+# started in a fresh home folder, bounded waits, and the X look-ups the scripts need.
+#
+# A script sources this file with the program and a build folder as its arguments:
+#     source "$(dirname "$0")/lib.sh" "$@"
+# and then calls e2e_start_x, e2e_start_rescuers LOCALE and its checks. Everything it starts
+# is stopped by the exit trap, also when a check fails.
+
+set -euo pipefail
+
+if [ $# -lt 2 ]; then
+    echo "usage: $0 <path to rescuers> <build folder>" >&2
+    exit 2
+fi
+E2E_RESCUERS=$(realpath "$1")
+E2E_BUILD_DIR=$(realpath "$2")
+E2E_NAME=$(basename "$0" .sh)
+E2E_CAPTION="Расчёт физических параметров спасателей"
+# Message boxes carry the application title: the program file's name cut at its first ".",
+# every character after the first in lower case ("rescuers" for the program file rescuers).
+e2e_application_title() {
+    local name rest
+    name=$(basename "$1")
+    name=${name%%.*}
+    rest=${name:1}
+    echo "${name:0:1}${rest,,}"
+}
+E2E_TITLE=$(e2e_application_title "$E2E_RESCUERS")
+
+mkdir -p "$E2E_BUILD_DIR"
+E2E_TMP=$(mktemp -d "${TMPDIR:-/tmp}/rescuers-e2e.XXXXXX")
+E2E_HOME="$E2E_TMP/home"
+mkdir -p "$E2E_HOME" "$E2E_TMP/runtime"
+chmod 700 "$E2E_TMP/runtime"
+
+E2E_XVFB_PID=""
+E2E_WM_PID=""
+E2E_APP_PID=""
+E2E_WINDOW=""
+E2E_OK=0
+
+e2e_log() { echo "[$E2E_NAME] $*"; }
+
+# Ends the test with a message; the exit trap keeps a screenshot of the screen for a look.
+e2e_fail() {
+    echo "[$E2E_NAME] FAIL: $*" >&2
+    exit 1
+}
+
+e2e_cleanup() {
+    local status=$?
+    if [ "$E2E_OK" -ne 1 ] && [ -n "${DISPLAY:-}" ] && [ -n "$E2E_XVFB_PID" ]; then
+        import -window root "$E2E_BUILD_DIR/${E2E_NAME}_failure.png" 2>/dev/null || true
+        echo "[$E2E_NAME] screen at failure: $E2E_BUILD_DIR/${E2E_NAME}_failure.png" >&2
+        local log
+        for log in rescuers xvfb openbox; do
+            if [ -s "$E2E_TMP/$log.log" ]; then
+                echo "[$E2E_NAME] output of $log:" >&2
+                sed 's/^/    /' "$E2E_TMP/$log.log" >&2
+            fi
+        done
+    fi
+    local pid
+    for pid in "$E2E_APP_PID" "$E2E_WM_PID" "$E2E_XVFB_PID"; do
+        if [ -n "$pid" ] && kill -0 "$pid" 2>/dev/null; then
+            kill "$pid" 2>/dev/null || true
+            wait "$pid" 2>/dev/null || true
+        fi
+    done
+    rm -rf "$E2E_TMP"
+    exit "$status"
+}
+trap e2e_cleanup EXIT
+trap 'exit 130' INT TERM
+
+# e2e_wait SECONDS WHAT COMMAND...: runs COMMAND every 50 ms until it succeeds; fails the test
+# with WHAT when SECONDS pass first, or when the program has died meanwhile.
+e2e_wait() {
+    local seconds=$1 what=$2
+    shift 2
+    local deadline=$((${EPOCHREALTIME/./} + seconds * 1000000))
+    while :; do
+        if "$@" >/dev/null 2>&1; then
+            return 0
+        fi
+        if [ -n "$E2E_APP_PID" ] && ! kill -0 "$E2E_APP_PID" 2>/dev/null; then
+            e2e_fail "the program ended while waiting for: $what"
+        fi
+        if [ "${EPOCHREALTIME/./}" -gt "$deadline" ]; then
+            e2e_fail "gave up after ${seconds}s waiting for: $what"
+        fi
+        sleep 0.05
+    done
+}
+
+# A private X server on a free display (the server picks the number itself), with openbox,
+# which gives frames, the stay-on-top state and activation.
+e2e_start_x() {
+    local width=${1:-1024} height=${2:-768}
+    Xvfb -displayfd 3 -screen 0 "${width}x${height}x24" -nolisten tcp -noreset \
+        3>"$E2E_TMP/display" >"$E2E_TMP/xvfb.log" 2>&1 &
+    E2E_XVFB_PID=$!
+    e2e_wait 15 "Xvfb to choose a display" grep -q '^[0-9]' "$E2E_TMP/display"
+    export DISPLAY=":$(head -n1 "$E2E_TMP/display")"
+    e2e_wait 15 "Xvfb to accept clients on $DISPLAY" xdpyinfo
+    HOME="$E2E_HOME" openbox --sm-disable >"$E2E_TMP/openbox.log" 2>&1 &
+    E2E_WM_PID=$!
+    e2e_wait 15 "openbox to manage $DISPLAY" e2e_has_wm
+    e2e_log "X server $DISPLAY (${width}x${height}) with openbox"
+}
+
+e2e_has_wm() {
+    xprop -root -notype _NET_SUPPORTING_WM_CHECK | grep -q 'window id'
+}
+
+# e2e_start_rescuers LOCALE [PROGRAM]: starts the program (default: the one under test) in
+# the fresh home folder under LOCALE, with a time zone far from UTC, and waits until its main
+# window is visible and active. Sets E2E_APP_PID and E2E_WINDOW.
+e2e_start_rescuers() {
+    local locale=$1 program=${2:-$E2E_RESCUERS}
+    (
+        cd "$E2E_HOME"
+        exec env -u LANGUAGE -u QT_SCALE_FACTOR -u QT_SCREEN_SCALE_FACTORS \
+            HOME="$E2E_HOME" LANG="$locale" LC_ALL="$locale" TZ="Asia/Vladivostok" \
+            XDG_RUNTIME_DIR="$E2E_TMP/runtime" XDG_CONFIG_HOME="$E2E_HOME/.config" \
+            QT_QPA_PLATFORM=xcb "$program"
+    ) >"$E2E_TMP/rescuers.log" 2>&1 &
+    E2E_APP_PID=$!
+    e2e_wait 30 "the main window \"$E2E_CAPTION\"" e2e_find_main_window
+    E2E_WINDOW=$(e2e_find_main_window)
+    e2e_wait 10 "the main window to become active" e2e_is_active "$E2E_WINDOW"
+    e2e_log "program started under $locale, window $E2E_WINDOW"
+}
+
+e2e_find_main_window() {
+    local ids
+    ids=$(xdotool search --all --onlyvisible --pid "$E2E_APP_PID" --name "^${E2E_CAPTION}\$")
+    [ -n "$ids" ] && echo "$ids" | head -n1
+}
+
+# The program's visible window titled with the application title (a message box). The name
+# search of xdotool ignores case, so the title is compared once more exactly.
+e2e_find_box() {
+    local id
+    for id in $(xdotool search --all --onlyvisible --pid "$E2E_APP_PID" --name "^${E2E_TITLE}\$"); do
+        if [ "$(e2e_window_name "$id")" = "$E2E_TITLE" ]; then
+            echo "$id"
+            return 0
+        fi
+    done
+    return 1
+}
+
+e2e_window_name() {
+    xprop -id "$1" -notype _NET_WM_NAME | sed -n 's/^_NET_WM_NAME = "\(.*\)"$/\1/p'
+}
+
+e2e_no_box() {
+    ! e2e_find_box
+}
+
+e2e_is_active() {
+    [ "$(xdotool getactivewindow)" = "$1" ]
+}
+
+# Client area of a window in screen coordinates: prints "x y width height".
+e2e_client_geometry() {
+    xwininfo -id "$1" | awk '
+        /Absolute upper-left X:/ { x = $4 }
+        /Absolute upper-left Y:/ { y = $4 }
+        /^ *Width:/ { w = $2 }
+        /^ *Height:/ { h = $2 }
+        END { print x, y, w, h }'
+}
+
+# The frame that openbox puts around a window: prints "left right top bottom".
+e2e_frame_extents() {
+    xprop -id "$1" -notype _NET_FRAME_EXTENTS | sed -n 's/.*= *//p' | tr -d ','
+}
+
+# Outer (frame) position of a window: prints "x y".
+e2e_outer_position() {
+    local x y w h left right top bottom
+    read -r x y w h < <(e2e_client_geometry "$1")
+    read -r left right top bottom < <(e2e_frame_extents "$1")
+    echo "$((x - left)) $((y - top))"
+}
+
+# e2e_click_client X Y: a real left click at a point of the main window's client area.
+e2e_click_client() {
+    local x y w h
+    read -r x y w h < <(e2e_client_geometry "$E2E_WINDOW")
+    xdotool mousemove --sync $((x + $1)) $((y + $2)) click 1
+}
+
+# Keys go to whatever has the focus, through the X test extension, as a user's would.
+e2e_key() {
+    xdotool key --delay 30 "$@"
+}
+
+e2e_type() {
+    xdotool type --delay 30 -- "$1"
+}
+
+# Copies what the focused control holds (Ctrl+A, Ctrl+C) and prints the clipboard. The
+# clipboard first gets a marker, so that an old content is never taken for the new one.
+E2E_MARKER="e2e-clipboard-marker"
+e2e_copy_focused() {
+    local keys=${1:-ctrl+a ctrl+c}
+    printf "%s" "$E2E_MARKER" | xclip -selection clipboard -i >/dev/null 2>&1
+    # shellcheck disable=SC2086
+    e2e_key $keys
+    e2e_wait 5 "the clipboard to take the copied text" e2e_clipboard_changed
+    timeout 5 xclip -selection clipboard -o
+}
+
+e2e_clipboard_changed() {
+    local now
+    now=$(timeout 2 xclip -selection clipboard -o) || return 1
+    [ "$now" != "$E2E_MARKER" ]
+}
+
+# The six result lines as code page 1251 bytes, CR LF after each: what the result box holds
+# and what a report file must contain.
+e2e_expected_report() {
+    local line
+    for line in "$@"; do
+        printf '%s\r\n' "$line"
+    done | iconv -f UTF-8 -t CP1251
+}
+
+# The menu bar's items are laid out left to right: "Snap X", "Сохранить в файл",
+# "Быстрое сохранение", "about". "Быстрое сохранение" has no access key, so the scripts click
+# it. Measured once with the DejaVu Sans font at 13 px: the item spans x = 209 to 352 of the
+# client area and the bar is 21 pixels high; this point lies well inside it.
+E2E_QUICKSAVE_X=280
+E2E_QUICKSAVE_Y=10
+
+# Chooses "Быстрое сохранение" with a real click, checks the confirmation box (its title),
+# closes it with Enter and prints the path of the one report file in the home folder.
+e2e_quick_save() {
+    local before after box
+    before=$(date -u +%s)
+    e2e_click_client "$E2E_QUICKSAVE_X" "$E2E_QUICKSAVE_Y"
+    e2e_wait 10 "the confirmation box titled \"$E2E_TITLE\"" e2e_find_box
+    box=$(e2e_find_box)
+    after=$(date -u +%s)
+    # Its text ("Файл сохранён на С:\") is not readable from outside on X11: the window tests
+    # check it. Here it counts that the box is there, active, and closes on Enter.
+    e2e_wait 5 "the confirmation box to become active" e2e_is_active "$box"
+    e2e_key Return
+    e2e_wait 5 "the confirmation box to close on Enter" e2e_no_box
+    e2e_wait 5 "the main window to be active again" e2e_is_active "$E2E_WINDOW"
+
+    local files=("$E2E_HOME"/*.txt)
+    if [ "${#files[@]}" -ne 1 ] || [ ! -f "${files[0]}" ]; then
+        e2e_fail "expected one report file in the home folder, found: $(ls -A "$E2E_HOME")"
+    fi
+    local name
+    name=$(basename "${files[0]}")
+    # The name is the UTC time of the command, day-month-year_hour-minute-second, no zeros.
+    if [[ ! "$name" =~ ^([1-9][0-9]?)-([1-9][0-9]?)-([0-9]{4})_([0-9]{1,2})-([0-9]{1,2})-([0-9]{1,2})\.txt$ ]]; then
+        e2e_fail "report file name \"$name\" is not D-M-YYYY_H-M-S.txt"
+    fi
+    local stamp
+    stamp=$(date -u -d "${BASH_REMATCH[3]}-${BASH_REMATCH[2]}-${BASH_REMATCH[1]} ${BASH_REMATCH[4]}:${BASH_REMATCH[5]}:${BASH_REMATCH[6]}" +%s) ||
+        e2e_fail "report file name \"$name\" is not a date"
+    if [ "$stamp" -lt "$before" ] || [ "$stamp" -gt "$after" ]; then
+        e2e_fail "report file name \"$name\" is not the UTC time of the command ($(date -u -d "@$before"))"
+    fi
+    echo "${files[0]}"
+}
+
+# e2e_compare_file ACTUAL EXPECTED: byte for byte, with both shown when they differ.
+e2e_compare_file() {
+    if ! cmp -s "$1" "$2"; then
+        echo "[$E2E_NAME] expected $(stat -c %s "$2") bytes:" >&2
+        od -c "$2" | sed 's/^/    /' >&2
+        echo "[$E2E_NAME] got $(stat -c %s "$1") bytes:" >&2
+        od -c "$1" | sed 's/^/    /' >&2
+        e2e_fail "$(basename "$1") differs from the expected report"
+    fi
+}
+
+# Call at the very end of a script: the checks passed.
+e2e_pass() {
+    E2E_OK=1
+    e2e_log "PASS"
+}

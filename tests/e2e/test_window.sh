@@ -1,0 +1,54 @@
+#!/usr/bin/env bash
+# The real window on a real X server: caption, outer size, centring, stay-on-top, fixed size, and
+# Enter right after start filling the result box. Leaves a screenshot in the build folder.
+source "$(dirname "$0")/lib.sh" "$@"
+
+SCREEN_W=1024
+SCREEN_H=768
+e2e_start_x "$SCREEN_W" "$SCREEN_H"
+e2e_start_rescuers ru_RU.UTF-8
+
+read -r x y w h < <(e2e_client_geometry "$E2E_WINDOW")
+read -r left right top bottom < <(e2e_frame_extents "$E2E_WINDOW")
+outer_w=$((w + left + right))
+outer_h=$((h + top + bottom))
+e2e_log "client ${w}x${h} at $x,$y; frame $left,$right,$top,$bottom; outer ${outer_w}x${outer_h}"
+
+# The outer size, frame included, is 450 wide and 275 to 279 high; with openbox's frame the
+# client area is 448 wide.
+[ "$outer_w" -eq 450 ] || e2e_fail "outer width is $outer_w, expected 450"
+if [ "$outer_h" -lt 275 ] || [ "$outer_h" -gt 279 ]; then
+    e2e_fail "outer height is $outer_h, expected 275 to 279"
+fi
+
+# Centred on the full screen by integer division, frame included.
+want_x=$(((SCREEN_W - outer_w) / 2))
+want_y=$(((SCREEN_H - outer_h) / 2))
+read -r outer_x outer_y < <(e2e_outer_position "$E2E_WINDOW")
+if [ "$outer_x" -ne "$want_x" ] || [ "$outer_y" -ne "$want_y" ]; then
+    e2e_fail "outer position is $outer_x,$outer_y, expected $want_x,$want_y"
+fi
+
+state=$(xprop -id "$E2E_WINDOW" -notype _NET_WM_STATE)
+[[ "$state" == *_NET_WM_STATE_ABOVE* ]] || e2e_fail "not kept on top: $state"
+
+# Fixed size: the least and the greatest size that the window asks for are the same.
+hints=$(xprop -id "$E2E_WINDOW" -notype WM_NORMAL_HINTS)
+min=$(sed -n 's/.*minimum size: *\([0-9]* by [0-9]*\).*/\1/p' <<<"$hints")
+max=$(sed -n 's/.*maximum size: *\([0-9]* by [0-9]*\).*/\1/p' <<<"$hints")
+if [ -z "$min" ] || [ "$min" != "$max" ] || [ "$min" != "$w by $h" ]; then
+    e2e_fail "resizable: minimum '$min', maximum '$max', client $w by $h"
+fi
+
+# The result box has the focus at start; Enter there runs the calculation with the preset
+# values. Its text is read back through the clipboard.
+e2e_key Return
+expected=$'Рост = 6,985 см\nОтношение размеров = 21,4745884037223\nМасса = 6,05866171777778 гр\nМасса груза (сила) = 54,2113611111111 гр\nОтнош. к массе груза = 11,176 %\n(то есть в 8,94774516821761 раз)'
+shown=$(e2e_copy_focused)
+[ "$shown" = "$expected" ] || e2e_fail "the result box shows:
+$shown"
+
+import -window root -crop "${outer_w}x${outer_h}+${outer_x}+${outer_y}" +repage \
+    "$E2E_BUILD_DIR/test_window.png"
+e2e_log "screenshot: $E2E_BUILD_DIR/test_window.png"
+e2e_pass
