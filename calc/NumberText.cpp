@@ -1,5 +1,13 @@
 #include "calc/NumberText.h"
 
+// The first step of the rule, a × 10^k rounded once to a 64-bit significand, is done in one of
+// four ways, all giving the same bits:
+//   - 10^|k| <= 10^27 is exact in extended: one multiplication or division by it (most calls);
+//   - tiny numbers with k up to 55: the significand times 5^k as an exact 192-bit product;
+//   - anywhere in the double range: the significand times a 128-bit cut of 10^k, with both
+//     ends of the cut rounded; where they differ the last way decides;
+//   - exact big-integer arithmetic, for any extended number.
+
 #include <algorithm>
 #include <array>
 #include <bit>
@@ -22,8 +30,6 @@ __extension__ typedef unsigned __int128 u128;
 struct Parts {
     u64 significand;
     int exponent;
-    int biased; // the stored exponent: 0 for zero and denormals, 0x7fff for INF and NAN
-    bool negative;
 };
 
 Parts Decompose(Extended a) {
@@ -31,14 +37,12 @@ Parts Decompose(Extended a) {
     std::memcpy(bytes, &a, sizeof a);
     u64 significand = 0;
     std::memcpy(&significand, bytes, sizeof significand);
-    const int signAndExponent = bytes[8] | (bytes[9] << 8);
-    const int biased = signAndExponent & 0x7fff;
+    const int biased = (bytes[8] | (bytes[9] << 8)) & 0x7fff;
     // A denormal has biased exponent 0 and counts as if it were 1.
-    return {significand, (biased == 0 ? 1 : biased) - 16383 - 63, biased,
-            (signAndExponent & 0x8000) != 0};
+    return {significand, (biased == 0 ? 1 : biased) - 16383 - 63};
 }
 
-// floor(log10(2^e)), exact for |e| < 16500 (checked against exact powers over that range).
+// floor(log10(2^e)), exact for |e| < 16500.
 int FloorLog10OfPowerOfTwo(int e) {
     return static_cast<int>((static_cast<std::int64_t>(e) * 20201781) >> 26);
 }
