@@ -378,9 +378,12 @@ bool TForm1::HandleWindowKey(QWidget* control, QKeyEvent* key) {
             break;
         }
     }
-    if ((modifiers & Qt::AltModifier) &&
-        (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab || key->key() == Qt::Key_Left ||
-         key->key() == Qt::Key_Right || key->key() == Qt::Key_Up || key->key() == Qt::Key_Down)) {
+    // With Alt held, Tab moves no focus anywhere, and the arrows none from the button (the
+    // other controls keep Alt with an arrow for themselves: Alt+Down opens the list).
+    const bool tab = key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab;
+    const bool arrow = key->key() == Qt::Key_Left || key->key() == Qt::Key_Right ||
+                       key->key() == Qt::Key_Up || key->key() == Qt::Key_Down;
+    if ((modifiers & Qt::AltModifier) && (tab || (arrow && control == BitBtn1))) {
         return true; // with Alt held nothing moves the focus
     }
     return false;

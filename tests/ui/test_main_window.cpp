@@ -1,5 +1,6 @@
 // The main window: start-up state, layout, the calculation through OK and Enter, the error
 // box, and the keyboard rules of the window.
+#include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
 #include <QLabel>
@@ -366,6 +367,18 @@ TEST(FixedSizeFor, KeepsTheOuterWidthAt450AndTheOuterHeightWithin275To279) {
         EXPECT_GE(size.height() + c.margins.height(), 275);
         EXPECT_LE(size.height() + c.margins.height(), 279);
     }
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(MainWindowTest, AltDownOnTheListOpensItsDropDownInsteadOfBeingSwallowed) {
+    ShowWindow();
+    form->ComboBox1->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(form->ComboBox1, Qt::Key_Down, Qt::AltModifier);
+    EXPECT_TRUE(form->ComboBox1->view()->isVisible());
+    form->ComboBox1->hidePopup();
 }
 
 } // namespace
