@@ -113,6 +113,21 @@ void BM_ToChars(benchmark::State& state) {
     SetCounters(state, values.size());
 }
 
+// to_chars with the text then kept in a std::string, as NumberText returns it.
+void BM_ToCharsToString(benchmark::State& state) {
+    const std::vector<double>& values = Values(state.range(0));
+    char buffer[64];
+    for (auto _ : state) {
+        for (const double v : values) {
+            const std::to_chars_result r =
+                std::to_chars(buffer, buffer + sizeof buffer, v, std::chars_format::general, 15);
+            std::string text(buffer, r.ptr);
+            benchmark::DoNotOptimize(text);
+        }
+    }
+    SetCounters(state, values.size());
+}
+
 void BM_Snprintf(benchmark::State& state) {
     const std::vector<double>& values = Values(state.range(0));
     char buffer[64];
@@ -155,6 +170,7 @@ void BM_ComputeScalingAndFormatResultLines(benchmark::State& state) {
 BENCHMARK(BM_NumberText)->DenseRange(0, 3);
 BENCHMARK(BM_NumberTextToBuffer)->DenseRange(0, 3);
 BENCHMARK(BM_ToChars)->DenseRange(0, 3);
+BENCHMARK(BM_ToCharsToString)->DenseRange(0, 3);
 BENCHMARK(BM_Snprintf)->DenseRange(0, 3);
 BENCHMARK(BM_ComputeScaling);
 BENCHMARK(BM_ComputeScalingAndFormatResultLines);
