@@ -1,0 +1,164 @@
+#!/usr/bin/env python3
+"""Times how long the real program and a bare Qt main window take until their windows are
+mapped, and how much memory each takes at its peak, on the X server named by DISPLAY (which
+needs a window manager that keeps _NET_CLIENT_LIST, such as openbox).
+
+The two programs run in turn, one at a time, RUNS times each after one warm-up run of each.
+The clock is monotonic and starts just before the program is launched; the window counts as
+mapped when the window manager adds it to its client list, which it does as it maps it. The
+list is watched with `xprop -spy`, so the moment is caught by an event, not by polling. Peak
+memory is the maximum resident set size that `/usr/bin/time -f %M` reports.
+
+Usage: startup.py RESCUERS BARE_WINDOW RUNS HOME_FOLDER
+"""
+
+import os
+import re
+import selectors
+import statistics
+import subprocess
+import sys
+import tempfile
+import time
+
+CAPTIONS = {
+    "rescuers": "Расчёт физических параметров спасателей",
+    "bare_window": "bare_window",
+}
+WINDOW_ID = re.compile(rb"0x[0-9a-fA-F]+")
+SETTLE_SECONDS = 0.3  # both windows get the same time to paint before they are closed
+
+
+def client_list_spy():
+    """Starts `xprop -spy` on the client list; returns it with the ids it shows at first."""
+    spy = subprocess.Popen(
+        ["stdbuf", "-oL", "xprop", "-root", "-spy", "_NET_CLIENT_LIST"],
+        stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
+    first = read_line(spy, time.monotonic() + 10)
+    if first is None:
+        spy.kill()
+        sys.exit("startup: xprop shows no client list (is a window manager running?)")
+    return spy, set(WINDOW_ID.findall(first))
+
+
+_pending = {}
+
+
+def read_line(spy, deadline):
+    """One line of the spy's output, or None at the deadline."""
+    fd = spy.stdout.fileno()
+    buffer = _pending.get(fd, b"")
+    selector = selectors.DefaultSelector()
+    selector.register(fd, selectors.EVENT_READ)
+    try:
+        while b"\n" not in buffer:
+            remaining = deadline - time.monotonic()
+            if remaining <= 0 or not selector.select(remaining):
+                _pending[fd] = buffer
+                return None
+            chunk = os.read(fd, 4096)
+            if not chunk:
+                _pending[fd] = buffer
+                return None
+            buffer += chunk
+    finally:
+        selector.close()
+    line, _, rest = buffer.partition(b"\n")
+    _pending[fd] = rest
+    return line
+
+
+def window_name(window):
+    out = subprocess.run(["xprop", "-id", window, "-notype", "_NET_WM_NAME"],
+                         capture_output=True, text=True).stdout
+    match = re.search(r'= "(.*)"', out)
+    return match.group(1) if match else ""
+
+
+def measure(program, env):
+    """One run: seconds from launch to the mapped window, and the peak resident set in KiB."""
+    kind = os.path.basename(program)
+    spy, before = client_list_spy()
+    with tempfile.NamedTemporaryFile(prefix="startup-mem.", delete=False) as handle:
+        memory_file = handle.name
+    try:
+        start = time.monotonic()
+        process = subprocess.Popen(
+            ["/usr/bin/time", "-f", "%M", "-o", memory_file, program], env=env,
+            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        deadline = start + 30
+        window = None
+        while window is None:
+            line = read_line(spy, deadline)
+            mapped = time.monotonic()
+            if line is None:
+                process.kill()
+                sys.exit(f"startup: no window of {kind} within 30 s")
+            new = set(WINDOW_ID.findall(line)) - before
+            if new:
+                window = new.pop().decode()
+        spy.kill()
+        spy.wait()
+        seconds = mapped - start
+
+        name = window_name(window)
+        if name != CAPTIONS.get(kind, name):
+            process.kill()
+            sys.exit(f"startup: the new window is \"{name}\", not {kind}'s")
+
+        # Closed as a user would close it (openbox binds Alt+F4 to close), so that it ends
+        # normally and the peak covers the shown, painted window.
+        time.sleep(SETTLE_SECONDS)
+        subprocess.run(["xdotool", "windowactivate", "--sync", window, "key", "alt+F4"],
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        try:
+            process.wait(timeout=10)
+        except subprocess.TimeoutExpired:
+            process.terminate()
+            process.wait()
+        with open(memory_file, encoding="utf-8") as handle:
+            lines = [text.strip() for text in handle if text.strip()]
+        peak = int(lines[-1])
+        return seconds, peak
+    finally:
+        os.unlink(memory_file)
+
+
+def main():
+    if len(sys.argv) != 5:
+        sys.exit(__doc__)
+    rescuers, bare, runs, home = sys.argv[1], sys.argv[2], int(sys.argv[3]), sys.argv[4]
+    env = dict(os.environ)
+    env.update({"HOME": home, "LANG": "ru_RU.UTF-8", "LC_ALL": "ru_RU.UTF-8",
+                "QT_QPA_PLATFORM": "xcb"})
+    programs = [("rescuers", rescuers), ("bare_window", bare)]
+
+    for _, program in programs:  # warm-up: caches, font configuration
+        measure(program, env)
+
+    times = {kind: [] for kind, _ in programs}
+    peaks = {kind: [] for kind, _ in programs}
+    for run in range(1, runs + 1):
+        for kind, program in programs:
+            seconds, peak = measure(program, env)
+            times[kind].append(seconds)
+            peaks[kind].append(peak)
+            print(f"run {run:2d}  {kind:<12} mapped after {seconds * 1000:7.1f} ms"
+                  f"   peak {peak:7d} KiB", flush=True)
+
+    median_time = {kind: statistics.median(values) for kind, values in times.items()}
+    median_peak = {kind: statistics.median(values) for kind, values in peaks.items()}
+    time_ratio = median_time["rescuers"] / median_time["bare_window"]
+    peak_ratio = median_peak["rescuers"] / median_peak["bare_window"]
+    print()
+    print(f"medians of {runs} runs      time to map     peak memory")
+    for kind, _ in programs:
+        print(f"  {kind:<22} {median_time[kind] * 1000:8.1f} ms   {median_peak[kind]:9.0f} KiB")
+    print(f"  {'ratio rescuers/bare':<22} {time_ratio:8.3f}      {peak_ratio:9.3f}")
+    goal = 1.15
+    verdict = "met" if time_ratio <= goal and peak_ratio <= goal else "MISSED"
+    print(f"goal: both ratios at most {goal}: {verdict}")
+
+
+if __name__ == "__main__":
+    main()
