@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QShowEvent>
+#include <QTimer>
 #include <algorithm>
 
 #include "calc/Cp1251.h"
@@ -321,21 +322,46 @@ void TForm1::ApplySizeLimits() {
 void TForm1::showEvent(QShowEvent* event) {
     if (!shownOnce_) {
         shownOnce_ = true;
+        shownAt_.start();
+        appliedMargins_ = frameGeometry().size() - geometry().size();
         ApplySizeLimits();
         CentreOnPrimaryScreen();
+        // The window manager may report its frame only some time after mapping; look again.
+        for (const int delay : {50, 200, 600, 1500}) {
+            QTimer::singleShot(delay, this, [this] { SettleFrame(); });
+        }
     }
     QMainWindow::showEvent(event);
 }
 
+void TForm1::SettleFrame() {
+    // A window manager tells the frame's size only once the window is mapped. When it turns
+    // out different from what the size and the centring counted with, size and centre again,
+    // so that the outer size is what counts; only right after the first showing, before the
+    // user can have moved the window.
+    constexpr qint64 kSettleMs = 2000;
+    if (!shownOnce_ || !shownAt_.isValid() || shownAt_.elapsed() > kSettleMs) {
+        return;
+    }
+    const QSize margins = frameGeometry().size() - geometry().size();
+    if (margins == appliedMargins_) {
+        return;
+    }
+    appliedMargins_ = margins;
+    ApplySizeLimits();
+    CentreOnPrimaryScreen();
+}
+
 bool TForm1::event(QEvent* event) {
-    // The window manager tells the frame's size only once the window is mapped; size and
-    // centre again then, once, so that the outer size counts.
-    if (!centredWithFrame_ && shownOnce_ && event->type() == QEvent::WindowActivate) {
-        centredWithFrame_ = true;
-        if (frameGeometry().size() != size()) {
-            ApplySizeLimits();
-            CentreOnPrimaryScreen();
-        }
+    switch (event->type()) {
+    case QEvent::WindowActivate:
+    case QEvent::Move:
+    case QEvent::Resize:
+    case QEvent::Expose:
+        SettleFrame();
+        break;
+    default:
+        break;
     }
     return QMainWindow::event(event);
 }

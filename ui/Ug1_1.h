@@ -11,6 +11,7 @@
 // the application's error box and the window goes on.
 #pragma once
 
+#include <QElapsedTimer>
 #include <QMainWindow>
 #include <QRect>
 #include <QString>
@@ -101,13 +102,15 @@ private:
     void RebuildMenuCaptions();
     void CentreOnPrimaryScreen();
     void ApplySizeLimits();
+    void SettleFrame();
     bool HandleWindowKey(QWidget* control, QKeyEvent* key);
 
     std::string memoText_;
     bool screenSnap_ = false;
     int snapBuffer_ = 15;
     bool shownOnce_ = false;
-    bool centredWithFrame_ = false;
+    QElapsedTimer shownAt_;
+    QSize appliedMargins_;
     bool snapping_ = false;
     QRect lastFrame_; // the frame where the last move left the window
     QList<QAction*> menuItems_;
