@@ -73,24 +73,31 @@ e2e_cleanup() {
 trap e2e_cleanup EXIT
 trap 'exit 130' INT TERM
 
-# e2e_wait SECONDS WHAT COMMAND...: runs COMMAND every 50 ms until it succeeds; fails the test
-# with WHAT when SECONDS pass first, or when the program has died meanwhile.
-e2e_wait() {
-    local seconds=$1 what=$2
-    shift 2
+# e2e_poll SECONDS COMMAND...: runs COMMAND every 50 ms until it succeeds (status 0) or
+# SECONDS pass (status 1). Fails the test when the program has died meanwhile.
+e2e_poll() {
+    local seconds=$1
+    shift
     local deadline=$((${EPOCHREALTIME/./} + seconds * 1000000))
     while :; do
         if "$@" >/dev/null 2>&1; then
             return 0
         fi
         if [ -n "$E2E_APP_PID" ] && ! kill -0 "$E2E_APP_PID" 2>/dev/null; then
-            e2e_fail "the program ended while waiting for: $what"
+            e2e_fail "the program ended while waiting for: $*"
         fi
         if [ "${EPOCHREALTIME/./}" -gt "$deadline" ]; then
-            e2e_fail "gave up after ${seconds}s waiting for: $what"
+            return 1
         fi
         sleep 0.05
     done
+}
+
+# e2e_wait SECONDS WHAT COMMAND...: as e2e_poll, but fails the test with WHAT on time-out.
+e2e_wait() {
+    local seconds=$1 what=$2
+    shift 2
+    e2e_poll "$seconds" "$@" || e2e_fail "gave up after ${seconds}s waiting for: $what"
 }
 
 # A private X server on a free display (the server picks the number itself), with openbox,
@@ -129,7 +136,23 @@ e2e_start_rescuers() {
     e2e_wait 30 "the main window \"$E2E_CAPTION\"" e2e_find_main_window
     E2E_WINDOW=$(e2e_find_main_window)
     e2e_wait 10 "the main window to become active" e2e_is_active "$E2E_WINDOW"
+    # The window manager tells the program the size of its frame only after mapping the
+    # window, and the program then sizes and centres the window again: the scripts begin once
+    # the outer width is the fixed 450.
+    if ! e2e_poll 5 e2e_outer_width_is 450; then
+        local x y w h left right top bottom
+        read -r x y w h < <(e2e_client_geometry "$E2E_WINDOW")
+        read -r left right top bottom < <(e2e_frame_extents "$E2E_WINDOW")
+        e2e_fail "the window keeps an outer width of $((w + left + right)), not 450 (client ${w}x${h} at $x,$y, frame $left,$right,$top,$bottom)"
+    fi
     e2e_log "program started under $locale, window $E2E_WINDOW"
+}
+
+e2e_outer_width_is() {
+    local x y w h left right top bottom
+    read -r x y w h < <(e2e_client_geometry "$E2E_WINDOW")
+    read -r left right top bottom < <(e2e_frame_extents "$E2E_WINDOW")
+    [ -n "$right" ] && [ "$((w + left + right))" -eq "$1" ]
 }
 
 e2e_find_main_window() {

@@ -24,10 +24,16 @@ fi
 # Centred on the full screen by integer division, frame included.
 want_x=$(((SCREEN_W - outer_w) / 2))
 want_y=$(((SCREEN_H - outer_h) / 2))
-read -r outer_x outer_y < <(e2e_outer_position "$E2E_WINDOW")
-if [ "$outer_x" -ne "$want_x" ] || [ "$outer_y" -ne "$want_y" ]; then
-    e2e_fail "outer position is $outer_x,$outer_y, expected $want_x,$want_y"
+outer_position_is() {
+    local ox oy
+    read -r ox oy < <(e2e_outer_position "$E2E_WINDOW")
+    [ "$ox" -eq "$1" ] && [ "$oy" -eq "$2" ]
+}
+if ! e2e_poll 2 outer_position_is "$want_x" "$want_y"; then
+    e2e_fail "outer position is $(e2e_outer_position "$E2E_WINDOW"), expected $want_x $want_y"
 fi
+outer_x=$want_x
+outer_y=$want_y
 
 state=$(xprop -id "$E2E_WINDOW" -notype _NET_WM_STATE)
 [[ "$state" == *_NET_WM_STATE_ABOVE* ]] || e2e_fail "not kept on top: $state"
