@@ -3,7 +3,11 @@
 mapped, and how much memory each takes at its peak, on the X server named by DISPLAY (which
 needs a window manager that keeps _NET_CLIENT_LIST, such as openbox).
 
-The two programs run in turn, one at a time, RUNS times each after one warm-up run of each.
+The bare window runs twice: with its title only, and with a one-item menu bar (a window with
+only a title draws no text, so Qt loads no font; the menu bar is the least that does what
+every window with a text does). The ratios are given against both.
+
+The programs run in turn, one at a time, RUNS times each after one warm-up run of each.
 The clock is monotonic and starts just before the program is launched; the window counts as
 mapped when the window manager adds it to its client list, which it does as it maps it. The
 list is watched with `xprop -spy`, so the moment is caught by an event, not by polling. Peak
@@ -75,16 +79,16 @@ def window_name(window):
     return match.group(1) if match else ""
 
 
-def measure(program, env):
+def measure(command, env):
     """One run: seconds from launch to the mapped window, and the peak resident set in KiB."""
-    kind = os.path.basename(program)
+    kind = os.path.basename(command[0])
     spy, before = client_list_spy()
     with tempfile.NamedTemporaryFile(prefix="startup-mem.", delete=False) as handle:
         memory_file = handle.name
     try:
         start = time.monotonic()
         process = subprocess.Popen(
-            ["/usr/bin/time", "-f", "%M", "-o", memory_file, program], env=env,
+            ["/usr/bin/time", "-f", "%M", "-o", memory_file] + command, env=env,
             stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         deadline = start + 30
         window = None
@@ -131,34 +135,34 @@ def main():
     env = dict(os.environ)
     env.update({"HOME": home, "LANG": "ru_RU.UTF-8", "LC_ALL": "ru_RU.UTF-8",
                 "QT_QPA_PLATFORM": "xcb"})
-    programs = [("rescuers", rescuers), ("bare_window", bare)]
+    programs = [("rescuers", [rescuers]), ("bare", [bare]), ("bare+menu", [bare, "menu"])]
 
-    for _, program in programs:  # warm-up: caches, font configuration
-        measure(program, env)
+    for _, command in programs:  # warm-up: caches, font configuration
+        measure(command, env)
 
     times = {kind: [] for kind, _ in programs}
     peaks = {kind: [] for kind, _ in programs}
     for run in range(1, runs + 1):
-        for kind, program in programs:
-            seconds, peak = measure(program, env)
+        for kind, command in programs:
+            seconds, peak = measure(command, env)
             times[kind].append(seconds)
             peaks[kind].append(peak)
-            print(f"run {run:2d}  {kind:<12} mapped after {seconds * 1000:7.1f} ms"
+            print(f"run {run:2d}  {kind:<10} mapped after {seconds * 1000:7.1f} ms"
                   f"   peak {peak:7d} KiB", flush=True)
 
     median_time = {kind: statistics.median(values) for kind, values in times.items()}
     median_peak = {kind: statistics.median(values) for kind, values in peaks.items()}
-    time_ratio = median_time["rescuers"] / median_time["bare_window"]
-    peak_ratio = median_peak["rescuers"] / median_peak["bare_window"]
     print()
-    print(f"medians of {runs} runs      time to map     peak memory")
+    print(f"medians of {runs} runs           time to map     peak memory")
     for kind, _ in programs:
-        print(f"  {kind:<22} {median_time[kind] * 1000:8.1f} ms   {median_peak[kind]:9.0f} KiB")
-    print(f"  {'ratio rescuers/bare':<22} {time_ratio:8.3f}      {peak_ratio:9.3f}")
+        print(f"  {kind:<26} {median_time[kind] * 1000:8.1f} ms   {median_peak[kind]:9.0f} KiB")
     goal = 1.15
-    verdict = "met" if time_ratio <= goal and peak_ratio <= goal else "MISSED"
-    print(f"goal: both ratios at most {goal}: {verdict}")
-
+    for base in ("bare", "bare+menu"):
+        time_ratio = median_time["rescuers"] / median_time[base]
+        peak_ratio = median_peak["rescuers"] / median_peak[base]
+        verdict = "met" if time_ratio <= goal and peak_ratio <= goal else "MISSED"
+        print(f"  {'ratio rescuers/' + base:<26} {time_ratio:8.3f}      {peak_ratio:9.3f}"
+              f"    goal (both at most {goal}): {verdict}")
 
 if __name__ == "__main__":
     main()

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Start-up benchmark: the real program beside a bare Qt main window built with the same flags,
-# each started RUNS times (default 10) in turn on a private Xvfb with openbox. Prints the time
-# until each window is mapped and each one's peak memory, their medians and the two ratios.
+# Start-up benchmark: the real program beside a bare Qt main window built with the same flags
+# (once with its title only, once with a one-item menu bar), each started RUNS times (default
+# 10) in turn on a private Xvfb with openbox. Prints the time until each window is mapped and
+# each one's peak memory, their medians, and the two ratios against each bare window.
 #
 # Usage: bench/startup/startup.sh [BUILD_FOLDER] [RUNS]
 #        BUILD_FOLDER defaults to build/dev; it must hold ui/rescuers and
