@@ -3,14 +3,24 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QLocale>
+#include <utility>
 
 #include "calc/Cp1251.h"
 
 namespace platform {
 namespace {
 
+std::function<QLocale()>& Source() {
+    static std::function<QLocale()> source;
+    return source;
+}
+
+QLocale UserLocale() {
+    return Source() ? Source()() : QLocale::system();
+}
+
 char& Current() {
-    static char separator = DecimalSeparatorOf(QLocale::system());
+    static char separator = DecimalSeparatorOf(UserLocale());
     return separator;
 }
 
@@ -32,8 +42,12 @@ char DecimalSeparator() {
     return Current();
 }
 
+void SetLocaleSource(std::function<QLocale()> source) {
+    Source() = std::move(source);
+}
+
 void RefreshDecimalSeparator() {
-    Current() = DecimalSeparatorOf(QLocale::system());
+    Current() = DecimalSeparatorOf(UserLocale());
 }
 
 LocaleWatcher::LocaleWatcher(QObject* parent)

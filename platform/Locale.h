@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QObject>
+#include <functional>
 
 class QLocale;
 
@@ -14,6 +15,10 @@ char DecimalSeparatorOf(const QLocale& locale);
 
 // The separator currently in force (read from QLocale::system()).
 char DecimalSeparator();
+
+// Where the user's settings come from: QLocale::system() unless a test replaces it (nullptr
+// restores it). Qt reads the system locale once per process, so a test cannot change it.
+void SetLocaleSource(std::function<QLocale()> source);
 
 // Reads the separator anew. Called by the watcher; tests call it after changing the locale.
 void RefreshDecimalSeparator();

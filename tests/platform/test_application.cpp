@@ -85,3 +85,27 @@ TEST(DecimalSeparator, ComesFromTheLocaleAsOneCodePage1251Character) {
 }
 
 } // namespace
+
+namespace {
+
+// The separator follows the user's settings: read at start, and read again when the
+// application is told that the settings changed.
+TEST(DecimalSeparator, IsReadAgainWhenTheApplicationHearsOfALocaleChange) {
+    platform::LocaleWatcher watcher(QCoreApplication::instance());
+    QLocale settings(QLocale::Russian, QLocale::Russia);
+    platform::SetLocaleSource([&settings] { return settings; });
+    QEvent change(QEvent::LocaleChange);
+
+    QCoreApplication::sendEvent(QCoreApplication::instance(), &change);
+    EXPECT_EQ(platform::DecimalSeparator(), ',');
+
+    settings = QLocale(QLocale::English, QLocale::UnitedStates);
+    EXPECT_EQ(platform::DecimalSeparator(), ',') << "nothing is read between changes";
+    QCoreApplication::sendEvent(QCoreApplication::instance(), &change);
+    EXPECT_EQ(platform::DecimalSeparator(), '.');
+
+    platform::SetLocaleSource(nullptr);
+    platform::RefreshDecimalSeparator();
+}
+
+} // namespace
