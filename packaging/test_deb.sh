@@ -1,0 +1,48 @@
+#!/usr/bin/env bash
+# Builds the Debian package with CPack, checks its control fields, unpacks it into a scratch
+# root (dpkg -x, no system change) and starts the unpacked program on Xvfb with openbox: its
+# window must appear with its caption.
+# Usage: test_deb.sh BUILD_FOLDER WORK_FOLDER
+set -euo pipefail
+build=$(realpath "$1")
+work="$2/deb-test"
+rm -rf "$work"
+mkdir -p "$work"
+
+fail() {
+    echo "package test: FAIL: $*" >&2
+    exit 1
+}
+
+cpack -G DEB --config "$build/CPackConfig.cmake" -B "$work/out" >"$work/cpack.log" 2>&1 ||
+    { cat "$work/cpack.log" >&2; fail "cpack failed"; }
+debs=("$work"/out/rescuers_*.deb)
+[ "${#debs[@]}" -eq 1 ] && [ -f "${debs[0]}" ] || fail "cpack made no single rescuers_*.deb"
+deb=${debs[0]}
+echo "package test: built $(basename "$deb"), $(stat -c %s "$deb") bytes"
+
+field() {
+    dpkg-deb -f "$deb" "$1"
+}
+[ "$(field Package)" = "rescuers" ] || fail "the package is called '$(field Package)'"
+depends=$(field Depends)
+for runtime in libqt6widgets6 libqt6gui6 libqt6core6 libqt6svg6 qt6-qpa-plugins; do
+    [[ ",$depends," =~ [,\ ]$runtime[\ ,\(] ]] || fail "Depends lacks $runtime: $depends"
+done
+[[ "$depends" != *-dev* ]] || fail "Depends names a -dev package: $depends"
+
+root="$work/root"
+dpkg -x "$deb" "$root"
+for file in usr/bin/rescuers usr/share/applications/rescuers.desktop \
+    usr/share/metainfo/io.github.rescuers.metainfo.xml \
+    usr/share/icons/hicolor/scalable/apps/rescuers.svg \
+    usr/share/icons/hicolor/48x48/apps/rescuers.png \
+    usr/share/icons/hicolor/256x256/apps/rescuers.png; do
+    [ -f "$root/$file" ] || fail "the package lacks /$file"
+done
+
+# The unpacked program, started as the menu entry would start it.
+source "$(dirname "$0")/../tests/e2e/lib.sh" "$root/usr/bin/rescuers" "$work"
+e2e_start_x
+e2e_start_rescuers ru_RU.UTF-8
+e2e_pass

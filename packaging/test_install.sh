@@ -1,0 +1,44 @@
+#!/usr/bin/env bash
+# Installs a build into a scratch prefix and checks what lands there: the program in bin/, the
+# menu entry, the AppStream description and the icons, each accepted by its validator.
+# Usage: test_install.sh BUILD_FOLDER WORK_FOLDER
+set -euo pipefail
+build=$1
+work=$(mktemp -d "$2/install-test.XXXXXX")
+trap 'rm -rf "$work"' EXIT
+prefix="$work/prefix"
+
+fail() {
+    echo "install test: FAIL: $*" >&2
+    exit 1
+}
+
+cmake --install "$build" --prefix "$prefix" >"$work/install.log" ||
+    { cat "$work/install.log" >&2; fail "cmake --install failed"; }
+
+share="$prefix/share"
+desktop="$share/applications/rescuers.desktop"
+metainfo="$share/metainfo/io.github.rescuers.metainfo.xml"
+for file in "$prefix/bin/rescuers" "$desktop" "$metainfo" \
+    "$share/icons/hicolor/scalable/apps/rescuers.svg" \
+    "$share/icons/hicolor/48x48/apps/rescuers.png" \
+    "$share/icons/hicolor/256x256/apps/rescuers.png"; do
+    [ -f "$file" ] || fail "${file#"$prefix"/} was not installed"
+done
+[ -x "$prefix/bin/rescuers" ] || fail "bin/rescuers is not executable"
+
+# Each PNG is the size its folder says.
+for size in 48 256; do
+    got=$(identify -format '%wx%h' "$share/icons/hicolor/${size}x${size}/apps/rescuers.png")
+    [ "$got" = "${size}x${size}" ] || fail "the ${size}x${size} icon is $got"
+done
+
+# The menu entry starts the installed program by name, with no field codes, and names the
+# installed icon.
+grep -qx 'Exec=rescuers' "$desktop" || fail "the menu entry's Exec is not 'rescuers'"
+grep -qx 'Icon=rescuers' "$desktop" || fail "the menu entry's Icon is not 'rescuers'"
+
+desktop-file-validate "$desktop" || fail "desktop-file-validate rejects the menu entry"
+appstreamcli validate --no-net --pedantic "$metainfo" ||
+    fail "appstreamcli rejects the AppStream description"
+echo "install test: PASS ($(find "$prefix" -type f | wc -l) files installed)"
