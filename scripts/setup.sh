@@ -12,7 +12,7 @@ packages=(
     clang-14 libclang-rt-14-dev
     # running the window (also on a headless machine) and driving it for real
     qt6-qpa-plugins xvfb xauth xdotool openbox x11-utils xclip fonts-dejavu-core imagemagick
-    locales util-linux python3
+    locales util-linux python3 time
     # checking the installed desktop files
     desktop-file-utils appstream
 )
