@@ -170,7 +170,9 @@ void TForm1::BuildLayout() {
     connect(ComboBox1, &TComboBox::CloseUp, this,
             [this] { platform::RunHandler([this] { ComboBox1CloseUp(ComboBox1); }); });
 
-    SaveDialog1 = new TSaveDialog(this);
+    // The save dialog is made when it is first opened (N1Click): a file dialog built here, with
+    // its file-system model and type database, would delay the window and add to its weight.
+    SaveDialog1 = nullptr;
 
     // Tab order: Memo1, SpinEdit1, SpinEdit2, SpinEdit3, BitBtn1, ComboBox1, and round again.
     setTabOrder(Memo1, SpinEdit1);

@@ -54,6 +54,9 @@ void TSaveDialog::accept() {
 }
 
 void TForm1::N1Click(QObject* /*Sender*/) {
+    if (SaveDialog1 == nullptr) {
+        SaveDialog1 = new TSaveDialog(this);
+    }
     PrepareSaveDialog(*SaveDialog1);
     SaveDialog1->setDirectory(platform::RootFolder());
     // A fresh name every time, never the path confirmed last time.
