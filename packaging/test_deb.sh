@@ -14,8 +14,24 @@ fail() {
     exit 1
 }
 
+# CPack installs through the build folder's install rules, which rewrite its
+# install_manifest.txt (what a user's uninstall reads): the old one is put back.
+manifest="$build/install_manifest.txt"
+if [ -f "$manifest" ]; then
+    cp -p "$manifest" "$work/manifest.saved"
+fi
+restore_manifest() {
+    if [ -f "$work/manifest.saved" ]; then
+        cp -p "$work/manifest.saved" "$manifest"
+    else
+        rm -f "$manifest"
+    fi
+}
+cpack_status=0
 cpack -G DEB --config "$build/CPackConfig.cmake" -B "$work/out" >"$work/cpack.log" 2>&1 ||
-    { cat "$work/cpack.log" >&2; fail "cpack failed"; }
+    cpack_status=$?
+restore_manifest
+[ "$cpack_status" -eq 0 ] || { cat "$work/cpack.log" >&2; fail "cpack failed"; }
 debs=("$work"/out/rescuers_*.deb)
 [ "${#debs[@]}" -eq 1 ] && [ -f "${debs[0]}" ] || fail "cpack made no single rescuers_*.deb"
 deb=${debs[0]}

@@ -5,8 +5,23 @@
 set -euo pipefail
 build=$1
 work=$(mktemp -d "$2/install-test.XXXXXX")
-trap 'rm -rf "$work"' EXIT
 prefix="$work/prefix"
+
+# An install records its files in the build folder's install_manifest.txt, which is what a
+# user's uninstall reads: the one from a real install is put back afterwards.
+manifest="$build/install_manifest.txt"
+if [ -f "$manifest" ]; then
+    cp -p "$manifest" "$work/manifest.saved"
+fi
+finish() {
+    if [ -f "$work/manifest.saved" ]; then
+        cp -p "$work/manifest.saved" "$manifest"
+    else
+        rm -f "$manifest"
+    fi
+    rm -rf "$work"
+}
+trap finish EXIT
 
 fail() {
     echo "install test: FAIL: $*" >&2
