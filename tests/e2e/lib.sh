@@ -305,8 +305,26 @@ e2e_compare_file() {
     fi
 }
 
-# Call at the very end of a script: the checks passed.
+# Call at the very end of a script. When the program runs, its window is closed as a user
+# closes it (openbox binds Alt+F4 to close): the program must end at once, successfully (a
+# sanitizer build also reports leaks here). Then the checks have passed.
 e2e_pass() {
+    if [ -n "$E2E_APP_PID" ] && kill -0 "$E2E_APP_PID" 2>/dev/null; then
+        e2e_wait 5 "the main window to be active before closing it" e2e_is_active "$E2E_WINDOW"
+        e2e_key alt+F4
+        local pid=$E2E_APP_PID status=0
+        E2E_APP_PID="" # its ending is what is waited for now
+        if ! e2e_poll 20 e2e_process_ended "$pid"; then
+            E2E_APP_PID=$pid
+            e2e_fail "the program goes on running after its window was closed"
+        fi
+        wait "$pid" || status=$?
+        [ "$status" -eq 0 ] || e2e_fail "the program ended with status $status after its window was closed"
+    fi
     E2E_OK=1
     e2e_log "PASS"
+}
+
+e2e_process_ended() {
+    ! kill -0 "$1" 2>/dev/null
 }
