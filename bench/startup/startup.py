@@ -11,7 +11,9 @@ The programs run in turn, one at a time, RUNS times each after one warm-up run o
 The clock is monotonic and starts just before the program is launched; the window counts as
 mapped when the window manager adds it to its client list, which it does as it maps it. The
 list is watched with `xprop -spy`, so the moment is caught by an event, not by polling. Peak
-memory is the maximum resident set size that `/usr/bin/time -f %M` reports.
+memory is the maximum resident set size that `/usr/bin/time -f %M` reports. The processor
+time of the whole run (user and system, from the resource usage of the ended process) is
+shown too: a busy machine disturbs it less than the time to map.
 
 Usage: startup.py RESCUERS BARE_WINDOW RUNS HOME_FOLDER
 """
@@ -80,7 +82,8 @@ def window_name(window):
 
 
 def measure(command, env):
-    """One run: seconds from launch to the mapped window, and the peak resident set in KiB."""
+    """One run: seconds from launch to the mapped window, the peak resident set in KiB and the
+    processor seconds of the whole run."""
     kind = os.path.basename(command[0])
     spy, before = client_list_spy()
     with tempfile.NamedTemporaryFile(prefix="startup-mem.", delete=False) as handle:
@@ -115,17 +118,26 @@ def measure(command, env):
         time.sleep(SETTLE_SECONDS)
         subprocess.run(["xdotool", "windowactivate", "--sync", window, "key", "alt+F4"],
                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        try:
-            process.wait(timeout=10)
-        except subprocess.TimeoutExpired:
-            process.terminate()
-            process.wait()
+        usage = wait_for_end(process, 10)
         with open(memory_file, encoding="utf-8") as handle:
             lines = [text.strip() for text in handle if text.strip()]
-        peak = int(lines[-1])
-        return seconds, peak
+        return seconds, int(lines[-1]), usage.ru_utime + usage.ru_stime
     finally:
         os.unlink(memory_file)
+
+
+def wait_for_end(process, seconds):
+    """Waits for the launched process (and so the program under it) to end, terminating it
+    after `seconds`; returns the resource usage of both."""
+    deadline = time.monotonic() + seconds
+    while time.monotonic() < deadline:
+        pid, _, usage = os.wait4(process.pid, os.WNOHANG)
+        if pid == process.pid:
+            return usage
+        time.sleep(0.01)
+    process.terminate()
+    _, _, usage = os.wait4(process.pid, 0)
+    return usage
 
 
 def main():
@@ -142,27 +154,33 @@ def main():
 
     times = {kind: [] for kind, _ in programs}
     peaks = {kind: [] for kind, _ in programs}
+    cpus = {kind: [] for kind, _ in programs}
     for run in range(1, runs + 1):
         for kind, command in programs:
-            seconds, peak = measure(command, env)
+            seconds, peak, cpu = measure(command, env)
             times[kind].append(seconds)
             peaks[kind].append(peak)
+            cpus[kind].append(cpu)
             print(f"run {run:2d}  {kind:<10} mapped after {seconds * 1000:7.1f} ms"
-                  f"   peak {peak:7d} KiB", flush=True)
+                  f"   peak {peak:7d} KiB   processor {cpu * 1000:5.0f} ms", flush=True)
 
     median_time = {kind: statistics.median(values) for kind, values in times.items()}
     median_peak = {kind: statistics.median(values) for kind, values in peaks.items()}
+    median_cpu = {kind: statistics.median(values) for kind, values in cpus.items()}
     print()
-    print(f"medians of {runs} runs           time to map     peak memory")
+    print(f"medians of {runs} runs           time to map     peak memory   processor time")
     for kind, _ in programs:
-        print(f"  {kind:<26} {median_time[kind] * 1000:8.1f} ms   {median_peak[kind]:9.0f} KiB")
+        print(f"  {kind:<26} {median_time[kind] * 1000:8.1f} ms   {median_peak[kind]:9.0f} KiB"
+              f"   {median_cpu[kind] * 1000:8.0f} ms")
     goal = 1.15
     for base in ("bare", "bare+menu"):
         time_ratio = median_time["rescuers"] / median_time[base]
         peak_ratio = median_peak["rescuers"] / median_peak[base]
         verdict = "met" if time_ratio <= goal and peak_ratio <= goal else "MISSED"
+        cpu_ratio = median_cpu["rescuers"] / median_cpu[base]
         print(f"  {'ratio rescuers/' + base:<26} {time_ratio:8.3f}      {peak_ratio:9.3f}"
-              f"    goal (both at most {goal}): {verdict}")
+              f"       {cpu_ratio:8.3f}")
+        print(f"    goal against {base}: time to map and peak memory at most {goal}: {verdict}")
 
 if __name__ == "__main__":
     main()
