@@ -20,6 +20,7 @@
 #include "platform/AccessKeys.h"
 #include "platform/Application.h"
 #include "platform/Locale.h"
+#include "platform/WindowFrame.h"
 #include "ui/TComboBox.h"
 #include "ui/TSaveDialog.h"
 #include "ui/TSpinEdit.h"
@@ -214,7 +215,7 @@ void TForm1::BuildMenu() {
     connect(about1, &QAction::triggered, this,
             [this] { platform::RunHandler([this] { about1Click(about1); }); });
 
-    ApplySizeLimits();
+    ApplySizeLimits(QMargins());
 }
 
 void TForm1::SetMenuCaption(QAction* item, const QString& caption) {
@@ -297,14 +298,18 @@ QPoint TForm1::CentredPosition(QSize screen, QSize outer) {
     return {x < 0 ? 0 : x, y < 0 ? 0 : y};
 }
 
-void TForm1::CentreOnPrimaryScreen() {
+void TForm1::CentreOnPrimaryScreen(QMargins frame) {
     const QScreen* screen = QGuiApplication::primaryScreen();
     if (screen == nullptr) {
         return;
     }
-    // The full screen, not the work area.
-    move(CentredPosition(screen->geometry().size(), frameGeometry().size()) +
-         screen->geometry().topLeft());
+    // The full screen, not the work area; the outer size, frame included. The client area is
+    // placed inside the frame by the frame's own widths: Qt's move() would count with the
+    // frame that Qt last heard of, which right after mapping may still be none.
+    const QSize outer = size().grownBy(frame);
+    const QPoint corner =
+        CentredPosition(screen->geometry().size(), outer) + screen->geometry().topLeft();
+    setGeometry(QRect(corner + QPoint(frame.left(), frame.top()), size()));
 }
 
 QSize TForm1::FixedSizeFor(QSize frameMargins, int menuHeight) {
@@ -316,8 +321,8 @@ QSize TForm1::FixedSizeFor(QSize frameMargins, int menuHeight) {
     return {kOuterWidth - frameMargins.width(), outerHeight - frameMargins.height()};
 }
 
-void TForm1::ApplySizeLimits() {
-    const QSize margins = frameGeometry().size() - geometry().size();
+void TForm1::ApplySizeLimits(QMargins frame) {
+    const QSize margins(frame.left() + frame.right(), frame.top() + frame.bottom());
     setFixedSize(FixedSizeFor(margins, MainMenu1->sizeHint().height()));
 }
 
@@ -325,10 +330,13 @@ void TForm1::showEvent(QShowEvent* event) {
     if (!shownOnce_) {
         shownOnce_ = true;
         shownAt_.start();
-        appliedMargins_ = frameGeometry().size() - geometry().size();
-        ApplySizeLimits();
-        CentreOnPrimaryScreen();
-        // The window manager may report its frame only some time after mapping; look again.
+        // Ask for the frame before the window is mapped, so that it is sized and centred with
+        // its frame from the start wherever the window manager tells in time.
+        platform::RequestFrameExtents(this);
+        appliedMargins_ = platform::FrameMargins(this);
+        ApplySizeLimits(appliedMargins_);
+        CentreOnPrimaryScreen(appliedMargins_);
+        // A window manager may tell its frame only some time after mapping; look again.
         for (const int delay : {50, 200, 600, 1500}) {
             QTimer::singleShot(delay, this, [this] { SettleFrame(); });
         }
@@ -337,21 +345,20 @@ void TForm1::showEvent(QShowEvent* event) {
 }
 
 void TForm1::SettleFrame() {
-    // A window manager tells the frame's size only once the window is mapped. When it turns
-    // out different from what the size and the centring counted with, size and centre again,
-    // so that the outer size is what counts; only right after the first showing, before the
-    // user can have moved the window.
+    // When the frame turns out different from what the size and the centring counted with,
+    // size and centre again, so that the outer size is what counts; only right after the first
+    // showing, before the user can have moved the window.
     constexpr qint64 kSettleMs = 2000;
     if (!shownOnce_ || !shownAt_.isValid() || shownAt_.elapsed() > kSettleMs) {
         return;
     }
-    const QSize margins = frameGeometry().size() - geometry().size();
+    const QMargins margins = platform::FrameMargins(this);
     if (margins == appliedMargins_) {
         return;
     }
     appliedMargins_ = margins;
-    ApplySizeLimits();
-    CentreOnPrimaryScreen();
+    ApplySizeLimits(margins);
+    CentreOnPrimaryScreen(margins);
 }
 
 bool TForm1::event(QEvent* event) {

@@ -13,6 +13,7 @@
 
 #include <QElapsedTimer>
 #include <QMainWindow>
+#include <QMargins>
 #include <QRect>
 #include <QString>
 #include <string>
@@ -100,8 +101,8 @@ private:
     void BuildLayout();
     void BuildMenu();
     void RebuildMenuCaptions();
-    void CentreOnPrimaryScreen();
-    void ApplySizeLimits();
+    void CentreOnPrimaryScreen(QMargins frame);
+    void ApplySizeLimits(QMargins frame);
     void SettleFrame();
     bool HandleWindowKey(QWidget* control, QKeyEvent* key);
 
@@ -110,7 +111,7 @@ private:
     int snapBuffer_ = 15;
     bool shownOnce_ = false;
     QElapsedTimer shownAt_;
-    QSize appliedMargins_;
+    QMargins appliedMargins_;
     bool snapping_ = false;
     QRect lastFrame_; // the frame where the last move left the window
     QList<QAction*> menuItems_;
