@@ -4,7 +4,11 @@
 #include <QDesktopServices>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
+#include <QWindow>
+
+#include "platform/Application.h"
 #include <QUrl>
 
 namespace platform {
@@ -17,6 +21,30 @@ Services& RealServices() {
 
 Services* current = nullptr;
 
+// While a box of the program is open, the stay-on-top main window leaves the topmost band so
+// that the box shows above it; it returns there when the box closes.
+class TopmostPause {
+public:
+    TopmostPause()
+        : window_(MainWindow() != nullptr ? MainWindow()->windowHandle() : nullptr) {
+        if (window_ != nullptr && window_->flags().testFlag(Qt::WindowStaysOnTopHint)) {
+            window_->setFlag(Qt::WindowStaysOnTopHint, false);
+            paused_ = true;
+        }
+    }
+    ~TopmostPause() {
+        if (paused_ && window_ != nullptr) {
+            window_->setFlag(Qt::WindowStaysOnTopHint, true);
+        }
+    }
+    TopmostPause(const TopmostPause&) = delete;
+    TopmostPause& operator=(const TopmostPause&) = delete;
+
+private:
+    QPointer<QWindow> window_;
+    bool paused_ = false;
+};
+
 } // namespace
 
 void Services::Beep() {
@@ -24,12 +52,14 @@ void Services::Beep() {
 }
 
 void Services::ShowErrorBox(QWidget* owner, const QString& title, const QString& text) {
+    const TopmostPause pause;
     QMessageBox box(QMessageBox::Critical, title, text, QMessageBox::Ok, owner);
     box.setWindowModality(Qt::ApplicationModal);
     box.exec();
 }
 
 void Services::ShowMessageBox(QWidget* owner, const QString& title, const QString& text) {
+    const TopmostPause pause;
     QMessageBox box(QMessageBox::NoIcon, title, text, QMessageBox::Ok, owner);
     box.setDefaultButton(QMessageBox::Ok);
     box.setEscapeButton(QMessageBox::Ok);
@@ -38,10 +68,12 @@ void Services::ShowMessageBox(QWidget* owner, const QString& title, const QStrin
 }
 
 bool Services::ExecSaveDialog(QFileDialog& dialog) {
+    const TopmostPause pause;
     return dialog.exec() == QDialog::Accepted;
 }
 
 bool Services::AskYesNo(QWidget* owner, const QString& title, const QString& text) {
+    const TopmostPause pause;
     QMessageBox box(QMessageBox::Question, title, text, QMessageBox::Yes | QMessageBox::No, owner);
     box.setDefaultButton(QMessageBox::Yes);
     box.setEscapeButton(QMessageBox::No);

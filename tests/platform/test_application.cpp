@@ -1,7 +1,12 @@
 // The application object's stand-in: the title, the error box and the decimal separator.
+#include <QApplication>
 #include <QCoreApplication>
 #include <QEvent>
 #include <QLocale>
+#include <QMessageBox>
+#include <QTimer>
+#include <QWidget>
+#include <QWindow>
 #include <gtest/gtest.h>
 #include <stdexcept>
 #include <vector>
@@ -106,6 +111,36 @@ TEST(DecimalSeparator, IsReadAgainWhenTheApplicationHearsOfALocaleChange) {
 
     platform::SetLocaleSource(nullptr);
     platform::RefreshDecimalSeparator();
+}
+
+} // namespace
+
+namespace {
+
+// A box shows above the stay-on-top main window: the window leaves the topmost band while the
+// box is open and returns when it closes.
+TEST(MessageBoxes, TakeTheMainWindowOutOfTheTopmostBandWhileOpen) {
+    QWidget main;
+    main.setWindowFlag(Qt::WindowStaysOnTopHint, true);
+    main.show();
+    platform::SetMainWindow(&main);
+
+    bool topmostWhileOpen = true;
+    QString shownText;
+    QTimer::singleShot(0, &main, [&] {
+        topmostWhileOpen = main.windowHandle()->flags().testFlag(Qt::WindowStaysOnTopHint);
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            shownText = box->text();
+            box->accept();
+        }
+    });
+    platform::services().ShowMessageBox(&main, QStringLiteral("rescuers"),
+                                        QString::fromUtf8("Файл сохранён на С:\\"));
+    platform::SetMainWindow(nullptr);
+
+    EXPECT_EQ(shownText, QString::fromUtf8("Файл сохранён на С:\\"));
+    EXPECT_FALSE(topmostWhileOpen);
+    EXPECT_TRUE(main.windowHandle()->flags().testFlag(Qt::WindowStaysOnTopHint));
 }
 
 } // namespace
