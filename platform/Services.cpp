@@ -6,6 +6,8 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
+#include <QScreen>
+#include <QTimer>
 #include <QWindow>
 
 #include "platform/Application.h"
@@ -64,6 +66,15 @@ void Services::ShowMessageBox(QWidget* owner, const QString& title, const QStrin
     box.setDefaultButton(QMessageBox::Ok);
     box.setEscapeButton(QMessageBox::Ok);
     box.setWindowModality(Qt::ApplicationModal);
+    // The box stands in the centre of the screen, not over its owner: placed once it has its
+    // size, which it takes only when shown.
+    QTimer::singleShot(0, &box, [&box] {
+        if (const QScreen* screen = box.screen()) {
+            QRect frame = box.frameGeometry();
+            frame.moveCenter(screen->geometry().center());
+            box.move(frame.topLeft());
+        }
+    });
     box.exec();
 }
 

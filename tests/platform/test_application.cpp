@@ -4,6 +4,7 @@
 #include <QEvent>
 #include <QLocale>
 #include <QMessageBox>
+#include <QScreen>
 #include <QTimer>
 #include <QWidget>
 #include <QWindow>
@@ -119,18 +120,22 @@ namespace {
 
 // A box shows above the stay-on-top main window: the window leaves the topmost band while the
 // box is open and returns when it closes.
-TEST(MessageBoxes, TakeTheMainWindowOutOfTheTopmostBandWhileOpen) {
+TEST(MessageBoxes, StandInTheScreensCentreWhileTheMainWindowLeavesTheTopmostBand) {
     QWidget main;
     main.setWindowFlag(Qt::WindowStaysOnTopHint, true);
     main.show();
     platform::SetMainWindow(&main);
 
+    main.move(0, 0); // the box is centred on the screen, not over its owner
+
     bool topmostWhileOpen = true;
     QString shownText;
-    QTimer::singleShot(0, &main, [&] {
+    QPoint boxCentre;
+    QTimer::singleShot(50, &main, [&] {
         topmostWhileOpen = main.windowHandle()->flags().testFlag(Qt::WindowStaysOnTopHint);
         if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
             shownText = box->text();
+            boxCentre = box->frameGeometry().center();
             box->accept();
         }
     });
@@ -140,6 +145,8 @@ TEST(MessageBoxes, TakeTheMainWindowOutOfTheTopmostBandWhileOpen) {
 
     EXPECT_EQ(shownText, QString::fromUtf8("Файл сохранён на С:\\"));
     EXPECT_FALSE(topmostWhileOpen);
+    const QPoint screenCentre = main.screen()->geometry().center();
+    EXPECT_LE((boxCentre - screenCentre).manhattanLength(), 2);
     EXPECT_TRUE(main.windowHandle()->flags().testFlag(Qt::WindowStaysOnTopHint));
 }
 
