@@ -17,6 +17,7 @@
 #include "calc/Cp1251.h"
 #include "platform/Application.h"
 #include "platform/Locale.h"
+#include "tests/support/ExampleLines.h"
 #include "tests/support/WindowTest.h"
 #include "ui/TComboBox.h"
 #include "ui/TSpinEdit.h"
@@ -25,31 +26,12 @@ namespace {
 
 using testsupport::WindowTest;
 
-// The six lines of a calculation with "Chip" and 150, 60, 25, with "." as the separator.
-const std::vector<std::string> kChipStartLines = {
-    "Рост = 6.985 см",
-    "Отношение размеров = 21.4745884037223",
-    "Масса = 6.05866171777778 гр",
-    "Масса груза (сила) = 54.2113611111111 гр",
-    "Отнош. к массе груза = 11.176 %",
-    "(то есть в 8.94774516821761 раз)",
-};
-
-// The result box text expected for these lines with the separator in force: CR LF after each.
+// The result box text for lines written with "," as the separator, with the one in force.
 std::string BoxText(const std::vector<std::string>& lines) {
-    std::string text;
-    for (std::string line : lines) {
-        // Only the separators inside numbers: the period of "Отнош." stays.
-        for (std::size_t i = 1; i + 1 < line.size(); ++i) {
-            if (line[i] == '.' && std::isdigit(static_cast<unsigned char>(line[i - 1])) &&
-                std::isdigit(static_cast<unsigned char>(line[i + 1]))) {
-                line[i] = platform::DecimalSeparator();
-            }
-        }
-        text += line + "\r\n";
-    }
-    return text;
+    return testsupport::BoxText(lines, platform::DecimalSeparator());
 }
+
+const std::vector<std::string>& kChipStartLines = testsupport::kChipStartLines;
 
 class MainWindowTest : public WindowTest {};
 
@@ -125,7 +107,7 @@ TEST_F(MainWindowTest, MenuBarHoldsTheFourItemsWithTheirAccessKeys) {
 
 TEST_F(MainWindowTest, OkFillsTheBoxWithTheSixLinesIn1251) {
     form->BitBtn1->click();
-    EXPECT_EQ(form->Memo1Text(), calc::Utf8ToCp1251(BoxText(kChipStartLines)));
+    EXPECT_EQ(form->Memo1Text(), BoxText(kChipStartLines));
     // One byte per character: "Рост" is four bytes of code page 1251.
     EXPECT_EQ(form->Memo1Text().substr(0, 4), "\xD0\xEE\xF1\xF2");
     EXPECT_EQ(ui::SizeRatio, 150 / 6.9850000000000003);
@@ -135,11 +117,11 @@ TEST_F(MainWindowTest, OkFillsTheBoxWithTheSixLinesIn1251) {
 TEST_F(MainWindowTest, PressingOkAgainReplacesTheLinesInsteadOfAddingToThem) {
     form->BitBtn1->click();
     form->BitBtn1->click();
-    EXPECT_EQ(form->Memo1Text(), calc::Utf8ToCp1251(BoxText(kChipStartLines)));
+    EXPECT_EQ(form->Memo1Text(), BoxText(kChipStartLines));
     EXPECT_EQ(form->Memo1->document()->blockCount(), 6);
 }
 
-TEST_F(MainWindowTest, MonstereyJackPresetGivesItsOwnLines) {
+TEST_F(MainWindowTest, MontereyJackPresetGivesItsOwnLines) {
     form->ComboBox1->setCurrentIndex(2);
     form->ComboBox1CloseUp(form->ComboBox1);
     EXPECT_EQ(form->SpinEdit1->Text(), "200");
@@ -148,10 +130,9 @@ TEST_F(MainWindowTest, MonstereyJackPresetGivesItsOwnLines) {
     EXPECT_EQ(ui::RescuerHeightCm, 9.6519999999999992);
     form->BitBtn1->click();
     EXPECT_EQ(form->Memo1Text(),
-              calc::Utf8ToCp1251(BoxText(
-                  {"Рост = 9.652 см", "Отношение размеров = 20.7210940737671",
-                   "Масса = 14.61185335688 гр", "Масса груза (сила) = 58.22569 гр",
-                   "Отнош. к массе груза = 25.0952 %", "(то есть в 3.98482578341675 раз)"})));
+              BoxText({"Рост = 9,652 см", "Отношение размеров = 20,7210940737671",
+                       "Масса = 14,61185335688 гр", "Масса груза (сила) = 58,22569 гр",
+                       "Отнош. к массе груза = 25,0952 %", "(то есть в 3,98482578341675 раз)"}));
 }
 
 TEST_F(MainWindowTest, AFailingCalculationShowsTheErrorBoxAndKeepsTheBox) {
@@ -191,7 +172,7 @@ TEST_F(MainWindowTest, TheFirstActivationPutsTheFocusOnTheResultBox) {
 TEST_F(MainWindowTest, EnterAtOnceCalculatesWithThePresetValues) {
     ShowWindow();
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-    EXPECT_EQ(form->Memo1Text(), calc::Utf8ToCp1251(BoxText(kChipStartLines)));
+    EXPECT_EQ(form->Memo1Text(), BoxText(kChipStartLines));
     EXPECT_EQ(QApplication::focusWidget(), form->Memo1);
 }
 
@@ -213,7 +194,7 @@ TEST_F(MainWindowTest, EnterClicksOkFromTheBoxTheButtonAndTheClosedList) {
         form->Memo1Clear();
         c.control->setFocus(Qt::OtherFocusReason);
         QTest::keyClick(c.control, c.key);
-        EXPECT_EQ(form->Memo1Text(), calc::Utf8ToCp1251(BoxText(kChipStartLines)));
+        EXPECT_EQ(form->Memo1Text(), BoxText(kChipStartLines));
         EXPECT_EQ(QApplication::focusWidget(), c.control) << "the focus stays where it is";
     }
 }
@@ -239,7 +220,7 @@ TEST_F(MainWindowTest, SpaceOnTheButtonClicksItAndEscapeDoesNothing) {
     EXPECT_TRUE(form->Memo1Text().empty());
     EXPECT_TRUE(form->isVisible());
     QTest::keyClick(form->BitBtn1, Qt::Key_Space);
-    EXPECT_EQ(form->Memo1Text(), calc::Utf8ToCp1251(BoxText(kChipStartLines)));
+    EXPECT_EQ(form->Memo1Text(), BoxText(kChipStartLines));
 }
 
 TEST_F(MainWindowTest, TabAndShiftTabCycleThroughTheControlsInOrder) {

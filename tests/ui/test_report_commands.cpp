@@ -20,6 +20,7 @@
 #include "platform/Locale.h"
 #include "platform/Paths.h"
 #include "report/Report.h"
+#include "tests/support/ExampleLines.h"
 #include "tests/support/WindowTest.h"
 
 namespace {
@@ -34,24 +35,7 @@ const QString kDialogTitle = QString::fromUtf8("Спаси и сохрани и�
 // The six lines after start-up ("Chip", 150, 60, 25) in code page 1251, CR LF after each,
 // with the decimal separator in force.
 std::string ChipStartText() {
-    const char* lines[] = {
-        "Рост = 6,985 см",
-        "Отношение размеров = 21,4745884037223",
-        "Масса = 6,05866171777778 гр",
-        "Масса груза (сила) = 54,2113611111111 гр",
-        "Отнош. к массе груза = 11,176 %",
-        "(то есть в 8,94774516821761 раз)",
-    };
-    std::string text;
-    for (std::string line : lines) {
-        for (char& c : line) {
-            if (c == ',') {
-                c = platform::DecimalSeparator();
-            }
-        }
-        text += calc::Utf8ToCp1251(line) + "\r\n";
-    }
-    return text;
+    return testsupport::BoxText(testsupport::kChipStartLines, platform::DecimalSeparator());
 }
 
 std::string ReadBytes(const fs::path& path) {
