@@ -310,11 +310,23 @@ e2e_compare_file() {
 # sanitizer build also reports leaks here). Then the checks have passed.
 e2e_pass() {
     if [ -n "$E2E_APP_PID" ] && kill -0 "$E2E_APP_PID" 2>/dev/null; then
-        e2e_wait 5 "the main window to be active before closing it" e2e_is_active "$E2E_WINDOW"
-        e2e_key alt+F4
-        local pid=$E2E_APP_PID status=0
+        local pid=$E2E_APP_PID status=0 attempt ended=0
         E2E_APP_PID="" # its ending is what is waited for now
-        if ! e2e_poll 20 e2e_process_ended "$pid"; then
+        # On a loaded machine the window manager now and then misses a key of xdotool's; the
+        # closing key is given again while the window is still there.
+        for attempt in 1 2 3; do
+            if ! e2e_process_ended "$pid" && xwininfo -id "$E2E_WINDOW" >/dev/null 2>&1; then
+                e2e_wait 5 "the main window to be active before closing it" \
+                    e2e_is_active "$E2E_WINDOW"
+                e2e_key alt+F4
+            fi
+            if e2e_poll 7 e2e_process_ended "$pid"; then
+                ended=1
+                break
+            fi
+            e2e_log "the window was not closed by Alt+F4 (attempt $attempt)"
+        done
+        if [ "$ended" -ne 1 ]; then
             E2E_APP_PID=$pid
             e2e_fail "the program goes on running after its window was closed"
         fi
