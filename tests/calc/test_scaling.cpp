@@ -9,6 +9,7 @@
 #include "calc/Errors.h"
 #include "calc/Presets.h"
 #include "calc/Scaling.h"
+#include "tests/support/ExampleLines.h"
 
 namespace {
 
@@ -51,15 +52,7 @@ std::vector<std::string> ToUtf8(const std::vector<std::string>& lines) {
 TEST(ResultLines, AfterStartWithCommaGiveTheSixRussianLines) {
     const Outcome out = Calculate(Chip, 150, 60, 25, ',');
     EXPECT_EQ(out.error, "");
-    const std::vector<std::string> want = {
-        "Рост = 6,985 см",
-        "Отношение размеров = 21,4745884037223",
-        "Масса = 6,05866171777778 гр",
-        "Масса груза (сила) = 54,2113611111111 гр",
-        "Отнош. к массе груза = 11,176 %",
-        "(то есть в 8,94774516821761 раз)",
-    };
-    EXPECT_EQ(ToUtf8(out.lines), want);
+    EXPECT_EQ(ToUtf8(out.lines), testsupport::kChipStartLines);
     // The lines are code page 1251: "Рост" is four bytes, the separator is ','.
     ASSERT_EQ(out.lines.size(), 6U);
     EXPECT_EQ(out.lines[0], "\xD0\xEE\xF1\xF2 = 6,985 \xF1\xEC");

@@ -203,6 +203,18 @@ TEST_F(ReportFileFaults, NoFileDescriptorsLeftIsTooManyOpenFiles) {
     EXPECT_EQ(Names(folder.Path()), std::vector<std::string>{"old.txt"});
 }
 
+// Saves the six lines over the old report and into a new file of the folder, and describes
+// both outcomes, whether the old report is intact, and what the folder holds afterwards.
+std::string SaveOverOldAndNew(const fs::path& folder) {
+    std::ostringstream out;
+    out << Outcome(folder / "old.txt", SixResultLines()) << "\n"
+        << Outcome(folder / "new.txt", SixResultLines()) << "\n"
+        << "old: " << (ReadBytes(folder / "old.txt") == "old report\r\n" ? "kept" : "changed")
+        << "\n"
+        << "files: " << Listing(folder);
+    return out.str();
+}
+
 // Runs body in a child with a private mount namespace in which a small tmpfs is mounted on
 // mountPoint, holding an old report "old.txt"; only the child sees the mount.
 ChildReport OnPrivateTmpfs(const fs::path& mountPoint, const char* options,
@@ -250,11 +262,7 @@ TEST_F(ReportFileFaults, AFullDiskIsIOError28AndKeepsTheOldFile) {
         ::close(fd);
         std::ostringstream out;
         out << "filled: " << (fillError == ENOSPC ? "yes" : std::strerror(fillError)) << "\n"
-            << Outcome(disk / "old.txt", SixResultLines()) << "\n"
-            << Outcome(disk / "new.txt", SixResultLines()) << "\n"
-            << "old: " << (ReadBytes(disk / "old.txt") == "old report\r\n" ? "kept" : "changed")
-            << "\n"
-            << "files: " << Listing(disk);
+            << SaveOverOldAndNew(disk);
         return out.str();
     });
     if (report.skipped) {
@@ -274,13 +282,7 @@ TEST_F(ReportFileFaults, AReadOnlyFileSystemIsAccessDeniedAndKeepsTheOldFile) {
         if (::mount(nullptr, disk.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr) != 0) {
             return std::string("skip: remount read-only: ") + std::strerror(errno);
         }
-        std::ostringstream out;
-        out << Outcome(disk / "old.txt", SixResultLines()) << "\n"
-            << Outcome(disk / "new.txt", SixResultLines()) << "\n"
-            << "old: " << (ReadBytes(disk / "old.txt") == "old report\r\n" ? "kept" : "changed")
-            << "\n"
-            << "files: " << Listing(disk);
-        return out.str();
+        return SaveOverOldAndNew(disk);
     });
     if (report.skipped) {
         GTEST_SKIP() << report.text;

@@ -1,4 +1,5 @@
-// Result lines that several window tests expect, kept in one place.
+// Result lines that several tests expect, kept in one place (plain C++: the calculation's
+// tests use it too).
 #pragma once
 
 #include <cctype>

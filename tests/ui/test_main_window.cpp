@@ -14,7 +14,6 @@
 #include <string>
 #include <vector>
 
-#include "calc/Cp1251.h"
 #include "platform/Application.h"
 #include "platform/Locale.h"
 #include "tests/support/ExampleLines.h"
