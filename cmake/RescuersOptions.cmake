@@ -14,6 +14,17 @@ if(RESCUERS_SANITIZE)
     add_link_options(-fsanitize=address,undefined)
 endif()
 
+# Fuzzing: every library is instrumented for libFuzzer's coverage and runs under AddressSanitizer
+# and UndefinedBehaviorSanitizer; only the fuzz targets link libFuzzer itself (fuzz/).
+if(RESCUERS_BUILD_FUZZERS)
+    if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+        message(FATAL_ERROR "RESCUERS_BUILD_FUZZERS needs clang (libFuzzer): use the fuzz preset")
+    endif()
+    add_compile_options(-fsanitize=fuzzer-no-link,address,undefined
+                        -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
+    add_link_options(-fsanitize=address,undefined)
+endif()
+
 # Warnings for our own targets only (not for third-party code pulled in by find_package).
 function(rescuers_warnings target)
     target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wshadow -Wconversion

@@ -75,8 +75,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (size < 13) {
         return 0;
     }
-    const std::size_t character = data[0] % 4;
-    const char sep = (data[0] & 4) != 0 ? ',' : '.';
+    // The first byte picks the character from however many rows the table has, then the
+    // separator.
+    const std::size_t character = data[0] % calc::RescuerPresets.size();
+    const char sep = (data[0] / calc::RescuerPresets.size()) % 2 != 0 ? ',' : '.';
     std::int32_t h = 0;
     std::int32_t m = 0;
     std::int32_t l = 0;

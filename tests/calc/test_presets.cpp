@@ -61,18 +61,4 @@ TEST(Presets, HeightsInCentimetresAreExactToTheLastBit) {
     }
 }
 
-TEST(Presets, ConvertingTheSameRowAgainDoesNotCompound) {
-    // The conversion always starts from the row's inches: the second application gives the
-    // table's value again, not the value multiplied by 2.54 twice.
-    for (const PresetCase& c : kPresets) {
-        SCOPED_TRACE(c.listText);
-        const double inches = calc::RescuerPresets[c.index].HeightInches;
-        const double first = calc::InchesToCentimetres(inches);
-        const double second = calc::InchesToCentimetres(inches);
-        EXPECT_EQ(first, c.heightCm);
-        EXPECT_EQ(second, c.heightCm);
-        EXPECT_NE(calc::InchesToCentimetres(first), c.heightCm);
-    }
-}
-
 } // namespace

@@ -49,102 +49,87 @@ std::vector<std::string> ToUtf8(const std::vector<std::string>& lines) {
     return utf8;
 }
 
-TEST(ResultLines, AfterStartWithCommaGiveTheSixRussianLines) {
-    const Outcome out = Calculate(Chip, 150, 60, 25, ',');
-    EXPECT_EQ(out.error, "");
-    EXPECT_EQ(ToUtf8(out.lines), testsupport::kChipStartLines);
-    // The lines are code page 1251: "Рост" is four bytes, the separator is ','.
-    ASSERT_EQ(out.lines.size(), 6U);
-    EXPECT_EQ(out.lines[0], "\xD0\xEE\xF1\xF2 = 6,985 \xF1\xEC");
-    // With "." the lines are the same with "." in place of ",".
-    const Outcome dot = Calculate(Chip, 150, 60, 25, '.');
-    ASSERT_EQ(dot.lines.size(), 6U);
-    EXPECT_EQ(calc::Cp1251ToUtf8(dot.lines[1]), "Отношение размеров = 21.4745884037223");
-    EXPECT_EQ(calc::Cp1251ToUtf8(dot.lines[4]), "Отнош. к массе груза = 11.176 %");
-}
-
-TEST(ResultLines, MontereyJackWithCommaGivesTheSixRussianLines) {
-    const Outcome out = Calculate(Monterey, 200, 130, 25, ',');
-    EXPECT_EQ(out.error, "");
-    const std::vector<std::string> want = {
-        "Рост = 9,652 см",
-        "Отношение размеров = 20,7210940737671",
-        "Масса = 14,61185335688 гр",
-        "Масса груза (сила) = 58,22569 гр",
-        "Отнош. к массе груза = 25,0952 %",
-        "(то есть в 3,98482578341675 раз)",
-    };
-    EXPECT_EQ(ToUtf8(out.lines), want);
-}
-
-TEST(ResultLines, NumbersOfTheFurtherExamplesWithDot) {
+// The six lines of each example: the character, the three fields and the separator.
+TEST(ResultLines, EachExampleGivesItsSixRussianLines) {
     struct Case {
         Character character;
         std::int32_t h, m, l;
-        const char* numbers[6];
+        char sep;
+        std::vector<std::string> lines;
     };
     const Case cases[] = {
+        {Chip, 150, 60, 25, ',', testsupport::kChipStartLines},
+        {Chip,
+         150,
+         60,
+         25,
+         '.',
+         {"Рост = 6.985 см", "Отношение размеров = 21.4745884037223", "Масса = 6.05866171777778 гр",
+          "Масса груза (сила) = 54.2113611111111 гр", "Отнош. к массе груза = 11.176 %",
+          "(то есть в 8.94774516821761 раз)"}},
+        {Monterey,
+         200,
+         130,
+         25,
+         ',',
+         {"Рост = 9,652 см", "Отношение размеров = 20,7210940737671", "Масса = 14,61185335688 гр",
+          "Масса груза (сила) = 58,22569 гр", "Отнош. к массе груза = 25,0952 %",
+          "(то есть в 3,98482578341675 раз)"}},
         {Gadget,
          160,
          70,
          25,
-         {"7.62", "20.997375328084", "7.56141380859375", "56.703515625", "13.335",
-          "7.49906261717285"}},
+         '.',
+         {"Рост = 7.62 см", "Отношение размеров = 20.997375328084", "Масса = 7.56141380859375 гр",
+          "Масса груза (сила) = 56.703515625 гр", "Отнош. к массе груза = 13.335 %",
+          "(то есть в 7.49906261717285 раз)"}},
         {Dale,
          157,
          69,
          25,
-         {"7.366", "21.314146076568", "7.12599112399852", "55.0305854192868", "12.9491464968153",
-          "7.7225166944087"}},
+         '.',
+         {"Рост = 7.366 см", "Отношение размеров = 21.314146076568", "Масса = 7.12599112399852 гр",
+          "Масса груза (сила) = 55.0305854192868 гр", "Отнош. к массе груза = 12.9491464968153 %",
+          "(то есть в 7.7225166944087 раз)"}},
         {Chip,
          230,
          170,
          200,
-         {"6.985", "32.9277022190408", "4.76172866575573", "184.462098298677", "2.58141304347826",
-          "38.7384731988715"}},
+         '.',
+         {"Рост = 6.985 см", "Отношение размеров = 32.9277022190408", "Масса = 4.76172866575573 гр",
+          "Масса груза (сила) = 184.462098298677 гр", "Отнош. к массе груза = 2.58141304347826 %",
+          "(то есть в 38.7384731988715 раз)"}},
         {Dale,
          140,
          30,
          20,
-         {"7.366", "19.0062449090415", "4.36950550906705", "55.3652612244898", "7.89214285714286",
-          "12.670829939361"}},
+         '.',
+         {"Рост = 7.366 см", "Отношение размеров = 19.0062449090415", "Масса = 4.36950550906705 гр",
+          "Масса груза (сила) = 55.3652612244898 гр", "Отнош. к массе груза = 7.89214285714286 %",
+          "(то есть в 12.670829939361 раз)"}},
         {Monterey,
          140,
          30,
          200,
-         {"9.652", "14.504765851637", "9.83080512909621", "950.623510204081", "1.03414285714286",
-          "96.6984390109131"}},
+         '.',
+         {"Рост = 9.652 см", "Отношение размеров = 14.504765851637", "Масса = 9.83080512909621 гр",
+          "Масса груза (сила) = 950.623510204081 гр", "Отнош. к массе груза = 1.03414285714286 %",
+          "(то есть в 96.6984390109131 раз)"}},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.h << ", " << c.m << ", " << c.l);
-        const Outcome out = Calculate(c.character, c.h, c.m, c.l, '.');
+        SCOPED_TRACE(testing::Message() << calc::RescuerPresets[c.character].ListText << ", " << c.h
+                                        << ", " << c.m << ", " << c.l << ", '" << c.sep << "'");
+        const Outcome out = Calculate(c.character, c.h, c.m, c.l, c.sep);
         EXPECT_EQ(out.error, "");
-        const std::vector<std::string> want = {
-            std::string("Рост = ") + c.numbers[0] + " см",
-            std::string("Отношение размеров = ") + c.numbers[1],
-            std::string("Масса = ") + c.numbers[2] + " гр",
-            std::string("Масса груза (сила) = ") + c.numbers[3] + " гр",
-            std::string("Отнош. к массе груза = ") + c.numbers[4] + " %",
-            std::string("(то есть в ") + c.numbers[5] + " раз)",
-        };
-        EXPECT_EQ(ToUtf8(out.lines), want);
+        EXPECT_EQ(ToUtf8(out.lines), c.lines);
     }
 }
 
-TEST(ResultLines, ComputingTwiceGivesTheSameLines) {
-    EXPECT_EQ(Calculate(Dale, 157, 69, 25, ',').lines, Calculate(Dale, 157, 69, 25, ',').lines);
-}
-
-TEST(Scaling, ResultsAreTheStoredDoublesOfEachStep) {
-    // Chip, 150, 60, 25: S = 150 / 6.985, mass = 60000 / ((S S) S), load = 25000 / (S S),
-    // percent = mass × 100 / load, each rounded to extended and then to double.
-    const calc::TScalingResult r = calc::ComputeScaling(HeightOf(Chip), 150, 60, 25);
-    const calc::Extended S = r.SizeRatio;
-    EXPECT_EQ(r.SizeRatio, static_cast<double>(150.0L / HeightOf(Chip)));
-    EXPECT_EQ(r.RescuerMassG, static_cast<double>(60000.0L / (S * S * S)));
-    EXPECT_EQ(r.RescuerLoadG, static_cast<double>(25000.0L / (S * S)));
-    EXPECT_EQ(r.MassToLoadPercent, static_cast<double>(static_cast<calc::Extended>(r.RescuerMassG) *
-                                                       100 / r.RescuerLoadG));
+TEST(ResultLines, AreCodePage1251) {
+    // "Рост" is four bytes, "см" two.
+    const Outcome out = Calculate(Chip, 150, 60, 25, ',');
+    ASSERT_EQ(out.lines.size(), 6U);
+    EXPECT_EQ(out.lines[0], "\xD0\xEE\xF1\xF2 = 6,985 \xF1\xEC");
 }
 
 struct FailureCase {

@@ -9,12 +9,16 @@ between 10^17 and 10^18, that product rounded once to a 64-bit significand and t
 number (ties to even), then 15 digits by the sixteenth digit alone, and so on.
 
 Standard library only. Usage: python3 tests/golden/make_golden.py [output folder]
+                   or: python3 tests/golden/make_golden.py --check-presets
 Writes number_text.tsv and calculations.tsv (UTF-8, tab-separated, '#' lines are comments).
-The tables are checked in; running the script again rewrites them byte for byte.
+The tables are checked in; running the script again rewrites them byte for byte. The script
+keeps its own copy of the preset table and first checks it against calc/Presets.h, alone with
+--check-presets.
 """
 
 import os
 import random
+import re
 import sys
 from fractions import Fraction
 
@@ -338,9 +342,41 @@ def write_number_text(folder, rng):
 
 # --- the whole calculation -------------------------------------------------------------------
 
+# The preset table, written here again from the characters' heights; main() refuses to write
+# when it no longer matches the table the program is built with (calc/Presets.h).
 PRESETS = [("Chip", 2.75, 150, 60), ("Gadget Hackwrench", 3.0, 160, 70),
            ("Monterey Jack", 3.8, 200, 130), ("Dale", 2.9, 157, 69)]
 INCHES_TO_CM = ext(Fraction(254, 100))
+PRESETS_HEADER = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "calc",
+                              "Presets.h")
+
+
+def presets_of_header(path):
+    """The rows of RescuerPresets in a C++ header: (list text, inches, cm, kg) each."""
+    with open(path, encoding="utf-8") as f:
+        text = f.read()
+    table = re.search(r"RescuerPresets\s*\{\{(.*?)\}\};", text, re.S)
+    if table is None:
+        raise SystemExit("%s: no RescuerPresets table found" % path)
+    body = re.sub(r"//[^\n]*", "", table.group(1))
+    row = re.compile(r'\{\s*"([^"]*)"\s*,\s*([0-9.]+)\s*,\s*(-?\d+)\s*,\s*(-?\d+)\s*\}\s*,?')
+    rows = []
+    rest = body.strip()
+    while rest:
+        m = row.match(rest)
+        if m is None:
+            raise SystemExit("%s: cannot read the preset row at: %s" % (path, rest[:60]))
+        rows.append((m.group(1), float(m.group(2)), int(m.group(3)), int(m.group(4))))
+        rest = rest[m.end():].strip()
+    return rows
+
+
+def check_presets(path=PRESETS_HEADER):
+    """Stops with the difference when the copy above drifts from the program's table."""
+    header = presets_of_header(path)
+    if header != PRESETS:
+        raise SystemExit("the preset table here differs from %s:\n  here:   %s\n  header: %s"
+                         % (os.path.normpath(path), PRESETS, header))
 
 
 def rescuer_height_cm(index):
@@ -408,7 +444,7 @@ def calculate(index, h, m, l, sep):
 def calculation_inputs(rng):
     inputs = []
     fields = [(140, 230), (30, 170), (20, 200)]
-    for index in range(4):
+    for index in range(len(PRESETS)):
         _, _, h0, m0 = PRESETS[index]
         # Every bound of the three fields, with the bounds' inner neighbours.
         for h in (140, 141, 229, 230):
@@ -424,11 +460,11 @@ def calculation_inputs(rng):
             inputs.append((index, h0, m0, l))
     # Random points inside the window.
     for _ in range(600):
-        inputs.append((rng.randrange(4), rng.randint(*fields[0]), rng.randint(*fields[1]),
-                       rng.randint(*fields[2])))
+        inputs.append((rng.randrange(len(PRESETS)), rng.randint(*fields[0]),
+                       rng.randint(*fields[1]), rng.randint(*fields[2])))
     # Outside the window: each failure and its neighbours.
     i32 = [-(1 << 31), (1 << 31) - 1]
-    for index in range(4):
+    for index in range(len(PRESETS)):
         for h, m, l in [
                 (150, 2147484, 25), (150, -2147484, 25), (0, 2147484, 0), (-7, -2147484, 0),
                 (150, 2147483, 25), (150, -2147483, 25), (i32[1], 2147483, 2147483),
@@ -444,7 +480,7 @@ def calculation_inputs(rng):
         h = rng.choice([rng.randint(-(1 << 31), (1 << 31) - 1), rng.randint(-1000, 1000), 0])
         m = rng.choice([rng.randint(-2200000, 2200000), rng.randint(-200, 200), 0])
         l = rng.choice([rng.randint(-2200000, 2200000), rng.randint(-200, 200), 0])
-        inputs.append((rng.randrange(4), h, m, l))
+        inputs.append((rng.randrange(len(PRESETS)), h, m, l))
     return inputs
 
 
@@ -479,6 +515,10 @@ def write_calculations(folder, rng):
 
 
 def main():
+    if sys.argv[1:] == ["--check-presets"]:
+        check_presets()
+        return
+    check_presets()
     folder = sys.argv[1] if len(sys.argv) > 1 else os.path.dirname(os.path.abspath(__file__))
     rng = random.Random(SEED)
     n = write_number_text(folder, rng)
