@@ -2,6 +2,7 @@
 // rule that an exception leaving an event handler is shown there while the program goes on.
 #pragma once
 
+#include <QObject>
 #include <QString>
 #include <exception>
 #include <utility>
@@ -36,6 +37,16 @@ template <typename Handler> void RunHandler(Handler&& handler) {
     } catch (const std::exception& error) {
         ShowException(error);
     }
+}
+
+// Binds a signal of `sender` to an event handler of `window`: each time the signal is raised
+// the handler runs through RunHandler and is given the sender.
+template <typename Sender, typename Signal, typename Window>
+QMetaObject::Connection BindHandler(Sender* sender, Signal signal, Window* window,
+                                    void (Window::*handler)(QObject*)) {
+    return QObject::connect(sender, signal, window, [sender, window, handler] {
+        RunHandler([sender, window, handler] { (window->*handler)(sender); });
+    });
 }
 
 } // namespace platform

@@ -151,8 +151,7 @@ void TForm1::BuildLayout() {
     BitBtn1->setIcon(check);
     BitBtn1->setAutoDefault(false);
     BitBtn1->setAccessibleName(QStringLiteral("OK"));
-    connect(BitBtn1, &QPushButton::clicked, this,
-            [this] { platform::RunHandler([this] { BitBtn1Click(BitBtn1); }); });
+    platform::BindHandler(BitBtn1, &QPushButton::clicked, this, &TForm1::BitBtn1Click);
 
     ComboBox1 = new TComboBox(area);
     ComboBox1->setGeometry(196, 12, 173, 24);
@@ -168,8 +167,7 @@ void TForm1::BuildLayout() {
     listPalette.setColor(QPalette::Button, listPalette.color(QPalette::HighlightedText));
     listPalette.setColor(QPalette::Base, listPalette.color(QPalette::HighlightedText));
     ComboBox1->setPalette(listPalette);
-    connect(ComboBox1, &TComboBox::CloseUp, this,
-            [this] { platform::RunHandler([this] { ComboBox1CloseUp(ComboBox1); }); });
+    platform::BindHandler(ComboBox1, &TComboBox::CloseUp, this, &TForm1::ComboBox1CloseUp);
 
     // The save dialog is made when it is first opened (N1Click): a file dialog built here, with
     // its file-system model and type database, would delay the window and add to its weight.
@@ -201,42 +199,36 @@ void TForm1::BuildMenu() {
     N1 = MainMenu1->addAction(QString());
     N3 = MainMenu1->addAction(QString());
     about1 = MainMenu1->addAction(QString());
-    menuItems_ = {Snap1, N1, N3, about1};
-    menuCaptions_ = {QStringLiteral("Snap X"), QString::fromUtf8("Сохранить в файл"),
-                     QString::fromUtf8("Быстрое сохранение"), QStringLiteral("about")};
-    RebuildMenuCaptions();
+    SetMenuCaption(Snap1, QStringLiteral("Snap X"));
+    SetMenuCaption(N1, QString::fromUtf8("Сохранить в файл"));
+    SetMenuCaption(N3, QString::fromUtf8("Быстрое сохранение"));
+    SetMenuCaption(about1, QStringLiteral("about"));
 
-    connect(Snap1, &QAction::triggered, this,
-            [this] { platform::RunHandler([this] { Snap1Click(Snap1); }); });
-    connect(N1, &QAction::triggered, this,
-            [this] { platform::RunHandler([this] { N1Click(N1); }); });
-    connect(N3, &QAction::triggered, this,
-            [this] { platform::RunHandler([this] { N3Click(N3); }); });
-    connect(about1, &QAction::triggered, this,
-            [this] { platform::RunHandler([this] { about1Click(about1); }); });
+    platform::BindHandler(Snap1, &QAction::triggered, this, &TForm1::Snap1Click);
+    platform::BindHandler(N1, &QAction::triggered, this, &TForm1::N1Click);
+    platform::BindHandler(N3, &QAction::triggered, this, &TForm1::N3Click);
+    platform::BindHandler(about1, &QAction::triggered, this, &TForm1::about1Click);
 
     ApplySizeLimits(QMargins());
 }
 
+// Each item keeps its caption as written in its own data; the text shown is the caption with
+// its access key marked, given anew to every item whenever one caption changes.
 void TForm1::SetMenuCaption(QAction* item, const QString& caption) {
-    const qsizetype index = menuItems_.indexOf(item);
-    if (index < 0) {
-        return;
+    item->setData(caption);
+    const QList<QAction*> items = MainMenu1->actions();
+    QList<QString> captions;
+    for (const QAction* each : items) {
+        captions.append(MenuCaption(each));
     }
-    menuCaptions_[index] = caption;
-    RebuildMenuCaptions();
+    const QList<QString> marked = platform::WithAccessKeys(captions);
+    for (qsizetype i = 0; i < items.size(); ++i) {
+        items[i]->setText(marked[i]);
+    }
 }
 
-QString TForm1::MenuCaption(const QAction* item) const {
-    const qsizetype index = menuItems_.indexOf(const_cast<QAction*>(item));
-    return index < 0 ? QString() : menuCaptions_[index];
-}
-
-void TForm1::RebuildMenuCaptions() {
-    const QList<QString> marked = platform::WithAccessKeys(menuCaptions_);
-    for (qsizetype i = 0; i < menuItems_.size(); ++i) {
-        menuItems_[i]->setText(marked[i]);
-    }
+QString TForm1::MenuCaption(const QAction* item) {
+    return item->data().toString();
 }
 
 // ---- Creation and the character list -------------------------------------------------

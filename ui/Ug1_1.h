@@ -82,7 +82,8 @@ public:
 
     // Sets a menu item's caption and gives every item its access key again.
     void SetMenuCaption(QAction* item, const QString& caption);
-    QString MenuCaption(const QAction* item) const;
+    // A menu item's caption as set, without the access key's mark.
+    static QString MenuCaption(const QAction* item);
 
     // Where the window's left and top edges go when it is first shown: centred on a screen of
     // the given size, by integer division, never negative.
@@ -100,7 +101,6 @@ protected:
 private:
     void BuildLayout();
     void BuildMenu();
-    void RebuildMenuCaptions();
     void CentreOnPrimaryScreen(QMargins frame);
     void ApplySizeLimits(QMargins frame);
     void SettleFrame();
@@ -114,8 +114,6 @@ private:
     QMargins appliedMargins_;
     bool snapping_ = false;
     QRect lastFrame_; // the frame where the last move left the window
-    QList<QAction*> menuItems_;
-    QList<QString> menuCaptions_;
 };
 
 // Module state of Ug1_1, alive for the whole run.

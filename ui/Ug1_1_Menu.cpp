@@ -31,7 +31,7 @@ QRect WorkAreaHolding(const QRect& frame) {
 
 // Snap1 is checkable: the menu bar has already flipped its checked state when this runs.
 void TForm1::Snap1Click(QObject* /*Sender*/) {
-    const bool state = MainMenu1->actions().first()->isChecked();
+    const bool state = Snap1->isChecked();
     SetScreenSnap(state);
     SetMenuCaption(Snap1, state ? QStringLiteral("Snap V") : QStringLiteral("Snap X"));
 }
