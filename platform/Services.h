@@ -1,6 +1,10 @@
 // The seams between the window and the desktop: everything that makes a sound, opens a
 // modal box or hands a file to another program goes through here, so that window tests can
 // answer the boxes and read what they showed instead of blocking in a nested event loop.
+//
+// Services is an interface: the desktop's own implementation is DesktopServices
+// (platform/DesktopServices.h), and a test's stand-in must give every member, so a seam
+// added here without its fake does not compile.
 #pragma once
 
 #include <QString>
@@ -16,17 +20,17 @@ public:
     virtual ~Services() = default;
 
     // The system's default beep.
-    virtual void Beep();
+    virtual void Beep() = 0;
     // The error box: stop icon, one OK button, modal, owned by the main window.
-    virtual void ShowErrorBox(QWidget* owner, const QString& title, const QString& text);
+    virtual void ShowErrorBox(QWidget* owner, const QString& title, const QString& text) = 0;
     // The simple message box: no icon, one OK button that Enter and Esc both press.
-    virtual void ShowMessageBox(QWidget* owner, const QString& title, const QString& text);
+    virtual void ShowMessageBox(QWidget* owner, const QString& title, const QString& text) = 0;
     // Runs a prepared save dialog modally; true when the user confirmed a file.
-    virtual bool ExecSaveDialog(QFileDialog& dialog);
+    virtual bool ExecSaveDialog(QFileDialog& dialog) = 0;
     // A question with Yes and No buttons, modal over its owner; true for Yes.
-    virtual bool AskYesNo(QWidget* owner, const QString& title, const QString& text);
+    virtual bool AskYesNo(QWidget* owner, const QString& title, const QString& text) = 0;
     // Opens a document with the desktop's default application; the outcome is not reported.
-    virtual void OpenDocument(const QString& path);
+    virtual void OpenDocument(const QString& path) = 0;
 };
 
 // The URL under which the desktop is asked to open the local file `path`. Doubled separators
@@ -34,9 +38,9 @@ public:
 // for a file on another host ("//host/file").
 QUrl DocumentUrl(const QString& path);
 
-// The services in force. Until SetServices is called, the real desktop ones.
+// The services in force. Until SetServices is called, the desktop's own.
 Services& services();
-// Installs replacement services (not owned); nullptr restores the real ones.
+// Installs replacement services (not owned); nullptr puts the desktop's own back.
 void SetServices(Services* replacement);
 
 } // namespace platform

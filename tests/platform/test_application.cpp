@@ -5,7 +5,7 @@
 #include <QLocale>
 #include <QMessageBox>
 #include <QScreen>
-#include <QTimer>
+#include <QTest>
 #include <QWidget>
 #include <QWindow>
 #include <gtest/gtest.h>
@@ -13,8 +13,11 @@
 #include <vector>
 
 #include "platform/Application.h"
+#include "platform/DesktopServices.h"
 #include "platform/Locale.h"
 #include "tests/support/FakeServices.h"
+#include "tests/support/Seams.h"
+#include "tests/support/Watchdog.h"
 
 namespace {
 
@@ -65,14 +68,15 @@ TEST(ErrorBoxText, AppendsAPeriodOnlyAfterACharacterAboveThePeriod) {
 
 TEST(RunHandler, ShowsAnEscapingExceptionAndSkipsTheRestOfTheHandler) {
     testsupport::FakeServices services;
-    platform::SetServices(&services);
     bool restRan = false;
-    platform::RunHandler([&] {
-        throw std::runtime_error("Invalid floating point operation");
-        restRan = true; // NOLINT: never reached
-    });
-    platform::RunHandler([] {}); // a handler that succeeds shows nothing
-    platform::SetServices(nullptr);
+    {
+        const testsupport::ScopedServices seam(services);
+        platform::RunHandler([&] {
+            throw std::runtime_error("Invalid floating point operation");
+            restRan = true; // NOLINT: never reached
+        });
+        platform::RunHandler([] {}); // a handler that succeeds shows nothing
+    }
 
     EXPECT_FALSE(restRan);
     ASSERT_EQ(services.boxes.size(), 1u);
@@ -98,56 +102,128 @@ namespace {
 // application is told that the settings changed.
 TEST(DecimalSeparator, IsReadAgainWhenTheApplicationHearsOfALocaleChange) {
     platform::LocaleWatcher watcher(QCoreApplication::instance());
-    QLocale settings(QLocale::Russian, QLocale::Russia);
-    platform::SetLocaleSource([&settings] { return settings; });
+    testsupport::ScopedLocale settings(QLocale(QLocale::Russian, QLocale::Russia));
     QEvent change(QEvent::LocaleChange);
 
     QCoreApplication::sendEvent(QCoreApplication::instance(), &change);
     EXPECT_EQ(platform::DecimalSeparator(), ',');
 
-    settings = QLocale(QLocale::English, QLocale::UnitedStates);
+    settings.Change(QLocale(QLocale::English, QLocale::UnitedStates));
     EXPECT_EQ(platform::DecimalSeparator(), ',') << "nothing is read between changes";
     QCoreApplication::sendEvent(QCoreApplication::instance(), &change);
     EXPECT_EQ(platform::DecimalSeparator(), '.');
-
-    platform::SetLocaleSource(nullptr);
-    platform::RefreshDecimalSeparator();
 }
 
 } // namespace
 
 namespace {
 
-// A box shows above the stay-on-top main window: the window leaves the topmost band while the
-// box is open and returns when it closes.
-TEST(MessageBoxes, StandInTheScreensCentreWhileTheMainWindowLeavesTheTopmostBand) {
+// The desktop's boxes, each opened for real: what it shows, its buttons, and that it stands
+// above the stay-on-top main window, which leaves the topmost band while the box is open and
+// returns when it closes.
+class DesktopBoxTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        main.setWindowFlag(Qt::WindowStaysOnTopHint, true);
+        main.show();
+        main.move(0, 0); // a box stands in the screen's centre or over its owner, never here
+        platform::SetMainWindow(&main);
+    }
+    void TearDown() override { platform::SetMainWindow(nullptr); }
+
+    bool Topmost() const { return main.windowHandle()->flags().testFlag(Qt::WindowStaysOnTopHint); }
+
+    // What a box held when it was shown.
+    struct Seen {
+        QString title;
+        QString text;
+        QMessageBox::Icon icon = QMessageBox::NoIcon;
+        QMessageBox::StandardButtons buttons;
+        QPoint centre;
+        bool mainTopmost = true;
+        bool applicationModal = false;
+    };
+
+    // Expects the box, records it, and answers it with `key` as the user would.
+    testsupport::ExpectModal Answer(Seen& seen, Qt::Key key) {
+        return testsupport::ExpectModal([this, &seen, key](QWidget* modal) {
+            auto* box = qobject_cast<QMessageBox*>(modal);
+            if (box == nullptr) {
+                ADD_FAILURE() << "the modal window is no message box";
+                modal->close();
+                return;
+            }
+            seen = {box->windowTitle(),
+                    box->text(),
+                    box->icon(),
+                    box->standardButtons(),
+                    box->frameGeometry().center(),
+                    Topmost(),
+                    box->windowModality() == Qt::ApplicationModal};
+            QTest::keyClick(box, key);
+        });
+    }
+
     QWidget main;
-    main.setWindowFlag(Qt::WindowStaysOnTopHint, true);
-    main.show();
-    platform::SetMainWindow(&main);
+    platform::DesktopServices desktop;
+};
 
-    main.move(0, 0); // the box is centred on the screen, not over its owner
-
-    bool topmostWhileOpen = true;
-    QString shownText;
-    QPoint boxCentre;
-    QTimer::singleShot(50, &main, [&] {
-        topmostWhileOpen = main.windowHandle()->flags().testFlag(Qt::WindowStaysOnTopHint);
-        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-            shownText = box->text();
-            boxCentre = box->frameGeometry().center();
-            box->accept();
+TEST_F(DesktopBoxTest, TheMessageBoxStandsInTheScreensCentreAndEnterOrEscapeClosesIt) {
+    for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Escape}) {
+        SCOPED_TRACE(key);
+        Seen seen;
+        {
+            const testsupport::ExpectModal expected = Answer(seen, key);
+            desktop.ShowMessageBox(&main, QStringLiteral("rescuers"),
+                                   QString::fromUtf8("Файл сохранён на С:\\"));
         }
-    });
-    platform::services().ShowMessageBox(&main, QStringLiteral("rescuers"),
-                                        QString::fromUtf8("Файл сохранён на С:\\"));
-    platform::SetMainWindow(nullptr);
+        EXPECT_EQ(seen.title, "rescuers");
+        EXPECT_EQ(seen.text, QString::fromUtf8("Файл сохранён на С:\\"));
+        EXPECT_EQ(seen.icon, QMessageBox::NoIcon);
+        EXPECT_EQ(seen.buttons, QMessageBox::Ok);
+        EXPECT_TRUE(seen.applicationModal);
+        EXPECT_FALSE(seen.mainTopmost);
+        const QPoint screenCentre = main.screen()->geometry().center();
+        EXPECT_LE((seen.centre - screenCentre).manhattanLength(), 2);
+        EXPECT_TRUE(Topmost());
+    }
+}
 
-    EXPECT_EQ(shownText, QString::fromUtf8("Файл сохранён на С:\\"));
-    EXPECT_FALSE(topmostWhileOpen);
-    const QPoint screenCentre = main.screen()->geometry().center();
-    EXPECT_LE((boxCentre - screenCentre).manhattanLength(), 2);
-    EXPECT_TRUE(main.windowHandle()->flags().testFlag(Qt::WindowStaysOnTopHint));
+TEST_F(DesktopBoxTest, TheErrorBoxHasTheStopIconAndOneOkButton) {
+    Seen seen;
+    {
+        const testsupport::ExpectModal expected = Answer(seen, Qt::Key_Return);
+        desktop.ShowErrorBox(&main, QStringLiteral("rescuers"),
+                             QStringLiteral("Floating point division by zero."));
+    }
+    EXPECT_EQ(seen.title, "rescuers");
+    EXPECT_EQ(seen.text, "Floating point division by zero.");
+    EXPECT_EQ(seen.icon, QMessageBox::Critical);
+    EXPECT_EQ(seen.buttons, QMessageBox::Ok);
+    EXPECT_TRUE(seen.applicationModal);
+    EXPECT_FALSE(seen.mainTopmost);
+    EXPECT_TRUE(Topmost());
+}
+
+TEST_F(DesktopBoxTest, TheQuestionIsYesOnEnterAndNoOnEscape) {
+    struct Case {
+        Qt::Key key;
+        bool yes;
+    };
+    for (const Case& c : {Case{Qt::Key_Return, true}, Case{Qt::Key_Escape, false}}) {
+        SCOPED_TRACE(c.key);
+        Seen seen;
+        bool answer = !c.yes;
+        {
+            const testsupport::ExpectModal expected = Answer(seen, c.key);
+            answer = desktop.AskYesNo(&main, QStringLiteral("title"), QStringLiteral("Create?"));
+        }
+        EXPECT_EQ(answer, c.yes);
+        EXPECT_EQ(seen.text, "Create?");
+        EXPECT_EQ(seen.buttons, QMessageBox::Yes | QMessageBox::No);
+        EXPECT_FALSE(seen.mainTopmost);
+        EXPECT_TRUE(Topmost());
+    }
 }
 
 } // namespace

@@ -1,10 +1,10 @@
-// main() of every window test: one QApplication on the offscreen platform, and a watchdog
-// that fails the running test and closes any modal window that opened outside the seams, so
-// that a test that accidentally opens a real dialog fails instead of blocking forever.
+// main() of every window test: one QApplication on the offscreen platform, and the watchdog
+// that fails the running test when a modal window opens outside the seams
+// (tests/support/Watchdog.h).
 #include <QApplication>
-#include <QTimer>
-#include <QWidget>
 #include <gtest/gtest.h>
+
+#include "tests/support/Watchdog.h"
 
 int main(int argc, char* argv[]) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
@@ -13,16 +13,6 @@ int main(int argc, char* argv[]) {
     qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
     ::testing::InitGoogleTest(&argc, argv);
     QApplication application(argc, argv);
-
-    QTimer watchdog;
-    QObject::connect(&watchdog, &QTimer::timeout, &application, [] {
-        if (QWidget* modal = QApplication::activeModalWidget()) {
-            ADD_FAILURE() << "an unexpected modal window opened: "
-                          << modal->windowTitle().toStdString();
-            modal->close();
-        }
-    });
-    watchdog.start(200);
-
+    testsupport::InstallWatchdog(application);
     return RUN_ALL_TESTS();
 }

@@ -3,25 +3,17 @@
 #include <QTest>
 
 #include "calc/Cp1251.h"
-#include "platform/Locale.h"
-#include "platform/Services.h"
 
 namespace testsupport {
 
 void WindowTest::SetUp() {
     ASSERT_TRUE(home.isValid());
-    savedHome = qgetenv("HOME");
-    qputenv("HOME", home.path().toLocal8Bit());
-    platform::SetServices(&services);
-    platform::RefreshDecimalSeparator();
     ui::ResetModuleState();
     form = std::make_unique<ui::TForm1>();
 }
 
 void WindowTest::TearDown() {
     form.reset();
-    platform::SetServices(nullptr);
-    qputenv("HOME", savedHome);
 }
 
 void WindowTest::ShowWindow() {

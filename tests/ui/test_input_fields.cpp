@@ -587,11 +587,11 @@ TEST_F(ArrowButtonTest, HoldingStepsAt400MsThenEvery100MsAndOnceMoreAtTheRelease
         {100, "20"}, {399, "20"}, {400, "21"}, {499, "21"}, {500, "22"},
         {600, "23"}, {700, "24"}, {800, "25"}, {900, "26"}, {1000, "27"},
     };
-    int now = 0;
+    int elapsed = 0;
     for (const auto& [at, text] : timeline) {
         SCOPED_TRACE(at);
-        clock->Advance(at - now);
-        now = at;
+        clock->Advance(at - elapsed);
+        elapsed = at;
         EXPECT_EQ(Text(), text);
     }
     QTest::mouseRelease(Up(), Qt::LeftButton);

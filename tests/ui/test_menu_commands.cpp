@@ -16,15 +16,6 @@ namespace {
 
 class MenuCommandsTest : public testsupport::WindowTest {
 protected:
-    void SetUp() override {
-        savedDirectory = QDir::currentPath();
-        WindowTest::SetUp();
-    }
-    void TearDown() override {
-        WindowTest::TearDown();
-        QDir::setCurrent(savedDirectory);
-    }
-
     // The work area of the screen the window is on.
     QRect WorkArea() const { return form->screen()->availableGeometry(); }
 
@@ -47,8 +38,6 @@ protected:
         EXPECT_EQ(form->N3->text(), QString::fromUtf8("Быстрое сохранение"));
         EXPECT_EQ(form->about1->text(), QStringLiteral("&about"));
     }
-
-    QString savedDirectory;
 };
 
 // ---- Snap1 -----------------------------------------------------------------------------

@@ -88,17 +88,6 @@ DialogSnapshot Snapshot(const QFileDialog& dialog) {
 
 class ReportCommandsTest : public testsupport::WindowTest {
 protected:
-    void SetUp() override {
-        WindowTest::SetUp();
-        savedDirectory = fs::current_path();
-        report::SetClock([this] { return now; });
-    }
-    void TearDown() override {
-        fs::current_path(savedDirectory);
-        report::SetClock(nullptr);
-        WindowTest::TearDown();
-    }
-
     fs::path Home() const { return fs::path(home.path().toStdString()); }
     QString HomeFile(const std::string& name) const {
         return QString::fromStdString((Home() / name).string());
@@ -122,8 +111,8 @@ protected:
         return fs::equivalent(fs::current_path(), folder);
     }
 
-    system_clock::time_point now = sys_days{2024y / 3 / 5} + 9h + 7min + 3s;
-    fs::path savedDirectory;
+    // Where the test started; the fixture puts the current directory back there at the end.
+    const fs::path savedDirectory = fs::current_path();
 };
 
 // ---- Quick save ----------------------------------------------------------------------
@@ -180,7 +169,7 @@ TEST_F(ReportCommandsTest, FailedQuickSaveShowsTheErrorAndNoConfirmation) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.error.toStdString());
         services.boxes.clear();
-        qputenv("HOME", c.homeFolder.toLocal8Bit());
+        const testsupport::ScopedHome elsewhere(c.homeFolder);
         ClickMenu(form->N3);
 
         ASSERT_EQ(services.boxes.size(), 1u);

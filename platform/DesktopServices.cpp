@@ -1,0 +1,98 @@
+#include "platform/DesktopServices.h"
+
+#include <QApplication>
+#include <QDesktopServices>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QPointer>
+#include <QScreen>
+#include <QShowEvent>
+#include <QWindow>
+
+#include "platform/Application.h"
+
+namespace platform {
+namespace {
+
+// While a box of the program is open, the stay-on-top main window leaves the topmost band so
+// that the box shows above it; it returns there when the box closes.
+class TopmostPause {
+public:
+    TopmostPause()
+        : window_(MainWindow() != nullptr ? MainWindow()->windowHandle() : nullptr) {
+        if (window_ != nullptr && window_->flags().testFlag(Qt::WindowStaysOnTopHint)) {
+            window_->setFlag(Qt::WindowStaysOnTopHint, false);
+            paused_ = true;
+        }
+    }
+    ~TopmostPause() {
+        if (paused_ && window_ != nullptr) {
+            window_->setFlag(Qt::WindowStaysOnTopHint, true);
+        }
+    }
+    TopmostPause(const TopmostPause&) = delete;
+    TopmostPause& operator=(const TopmostPause&) = delete;
+
+private:
+    QPointer<QWindow> window_;
+    bool paused_ = false;
+};
+
+// A message box that stands in the centre of the screen, not over its owner. It knows its
+// size only once it is shown, so it is placed then.
+class CentredMessageBox : public QMessageBox {
+public:
+    using QMessageBox::QMessageBox;
+
+protected:
+    void showEvent(QShowEvent* event) override {
+        QMessageBox::showEvent(event);
+        if (const QScreen* shownOn = screen()) {
+            QRect frame = frameGeometry();
+            frame.moveCenter(shownOn->geometry().center());
+            move(frame.topLeft());
+        }
+    }
+};
+
+} // namespace
+
+void DesktopServices::Beep() {
+    QApplication::beep();
+}
+
+void DesktopServices::ShowErrorBox(QWidget* owner, const QString& title, const QString& text) {
+    const TopmostPause pause;
+    QMessageBox box(QMessageBox::Critical, title, text, QMessageBox::Ok, owner);
+    box.setWindowModality(Qt::ApplicationModal);
+    box.exec();
+}
+
+void DesktopServices::ShowMessageBox(QWidget* owner, const QString& title, const QString& text) {
+    const TopmostPause pause;
+    CentredMessageBox box(QMessageBox::NoIcon, title, text, QMessageBox::Ok, owner);
+    box.setDefaultButton(QMessageBox::Ok);
+    box.setEscapeButton(QMessageBox::Ok);
+    box.setWindowModality(Qt::ApplicationModal);
+    box.exec();
+}
+
+bool DesktopServices::ExecSaveDialog(QFileDialog& dialog) {
+    const TopmostPause pause;
+    return dialog.exec() == QDialog::Accepted;
+}
+
+bool DesktopServices::AskYesNo(QWidget* owner, const QString& title, const QString& text) {
+    const TopmostPause pause;
+    QMessageBox box(QMessageBox::Question, title, text, QMessageBox::Yes | QMessageBox::No, owner);
+    box.setDefaultButton(QMessageBox::Yes);
+    box.setEscapeButton(QMessageBox::No);
+    box.setWindowModality(Qt::ApplicationModal);
+    return box.exec() == QMessageBox::Yes;
+}
+
+void DesktopServices::OpenDocument(const QString& path) {
+    QDesktopServices::openUrl(DocumentUrl(path));
+}
+
+} // namespace platform
