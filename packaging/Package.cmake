@@ -1,14 +1,22 @@
 # The Debian package: `cpack -G DEB` in a build folder makes rescuers_<version>_<arch>.deb,
-# which installs under /usr and depends on Debian's Qt 6 run-time packages.
+# which installs under /usr and depends on Debian's Qt 6 run-time packages. Lintian accepts it
+# without an error or a warning (packaging/test_deb.sh checks that).
 set(CPACK_PACKAGE_NAME rescuers)
 set(CPACK_PACKAGE_VENDOR "The rescuers developers")
-set(CPACK_PACKAGE_CONTACT "The rescuers developers <rescuers@users.noreply.github.com>")
+# The project has no mail address: the reserved domain .invalid says so in the address form
+# that Debian's Maintainer field requires (a name alone is a malformed contact to lintian).
+set(CPACK_PACKAGE_CONTACT "The rescuers developers <rescuers@rescuers.invalid>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Square-cube calculator for four tiny cartoon rescuers")
+# The extended description, wrapped to fit Debian's 80 columns.
 set(CPACK_PACKAGE_DESCRIPTION
-    "A small desktop calculator that estimates the physical abilities of four tiny cartoon\n\
-characters by scaling a human down to their size with the square-cube law. The window is\n\
-in Russian; the result lines can be saved to a text file.")
-set(CPACK_PACKAGE_HOMEPAGE_URL "https://github.com/rescuers/rescuers")
+    "A small desktop calculator that estimates the physical abilities of four\n\
+tiny cartoon characters by scaling a human down to their size with the\n\
+square-cube law: body mass shrinks with the cube of the size ratio, strength\n\
+with its square. The window is in Russian; the result lines can be saved to\n\
+a text file.\n\
+\n\
+Released under the MIT licence.")
+set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Builds the Debian package with CPack, checks its control fields, unpacks it into a scratch
-# root (dpkg -x, no system change) and starts the unpacked program on Xvfb with openbox: its
-# window must appear with its caption.
+# Builds the Debian package with CPack, checks its control fields, has lintian check it (any
+# error or warning fails), unpacks it into a scratch root (dpkg -x, no system change) and starts
+# the unpacked program on Xvfb with openbox: its window must appear with its caption.
 # Usage: test_deb.sh BUILD_FOLDER WORK_FOLDER
 set -euo pipefail
 build=$(realpath "$1")
@@ -47,15 +47,28 @@ for runtime in libqt6widgets6 libqt6gui6 libqt6core6 libqt6svg6 qt6-qpa-plugins;
 done
 [[ "$depends" != *-dev* ]] || fail "Depends names a -dev package: $depends"
 
+# Debian's own checker: nothing at the error or warning level. Its whole answer (with the
+# informational tags) is kept in the log.
+lintian --info --display-info --tag-display-limit 0 "$deb" >"$work/lintian.log" 2>&1 || true
+if grep -E '^[EW]: ' "$work/lintian.log" >&2; then
+    fail "lintian reports errors or warnings (all of it: $work/lintian.log)"
+fi
+echo "package test: lintian: no error, no warning ($(grep -c '' "$work/lintian.log") lines" \
+    "of information)"
+
 root="$work/root"
 dpkg -x "$deb" "$root"
 for file in usr/bin/rescuers usr/share/applications/rescuers.desktop \
     usr/share/metainfo/io.github.rescuers.metainfo.xml \
     usr/share/icons/hicolor/scalable/apps/rescuers.svg \
     usr/share/icons/hicolor/48x48/apps/rescuers.png \
-    usr/share/icons/hicolor/256x256/apps/rescuers.png; do
+    usr/share/icons/hicolor/256x256/apps/rescuers.png \
+    usr/share/doc/rescuers/copyright usr/share/doc/rescuers/changelog.gz \
+    usr/share/man/man1/rescuers.1.gz usr/share/man/ru/man1/rescuers.1.gz; do
     [ -f "$root/$file" ] || fail "the package lacks /$file"
 done
+grep -q '^License: Expat$' "$root/usr/share/doc/rescuers/copyright" ||
+    fail "the copyright file names no licence"
 
 # The unpacked program, started as the menu entry would start it.
 source "$(dirname "$0")/../tests/e2e/lib.sh" "$root/usr/bin/rescuers" "$work"

@@ -13,8 +13,8 @@ packages=(
     # running the window (also on a headless machine) and driving it for real
     qt6-qpa-plugins xvfb xauth xdotool openbox x11-utils xclip fonts-dejavu-core imagemagick
     locales util-linux python3 time
-    # checking the installed desktop files
-    desktop-file-utils appstream
+    # checking the installed desktop files, the manual pages and the Debian package
+    desktop-file-utils appstream man-db groff-base lintian
 )
 
 missing=()
