@@ -8,6 +8,14 @@ add_compile_options(-ffp-contract=off -fno-fast-math)
 add_compile_definitions(QT_DISABLE_DEPRECATED_UP_TO=0x060200 QT_NO_CONTEXTLESS_CONNECT
                         QT_NO_KEYWORDS)
 
+# Debian's default hardening for optimised builds: stack protection and the checked variants of
+# the C library's string and memory functions. (Binding every symbol at start-up is not among
+# Debian's defaults, and it would slow each start of the window: it stays off.)
+if(NOT RESCUERS_SANITIZE AND NOT RESCUERS_BUILD_FUZZERS)
+    add_compile_options(-fstack-protector-strong)
+    add_compile_definitions($<$<CONFIG:Release,RelWithDebInfo,MinSizeRel>:_FORTIFY_SOURCE=2>)
+endif()
+
 if(RESCUERS_SANITIZE)
     add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=undefined
                         -fno-omit-frame-pointer)
