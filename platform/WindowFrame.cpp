@@ -1,13 +1,17 @@
 #include "platform/WindowFrame.h"
 
+#include <QAbstractNativeEventFilter>
+#include <QCoreApplication>
 #include <QGuiApplication>
+#include <QList>
+#include <QRect>
+#include <QScreen>
 #include <QWidget>
-#include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <optional>
-#include <thread>
+#include <utility>
 #include <xcb/xcb.h>
 
 namespace platform {
@@ -22,84 +26,193 @@ xcb_connection_t* Connection() {
     return x11 != nullptr ? x11->connection() : nullptr;
 }
 
-xcb_atom_t Atom(xcb_connection_t* connection, const char* name) {
-    const xcb_intern_atom_cookie_t cookie =
-        xcb_intern_atom(connection, 0, static_cast<std::uint16_t>(std::strlen(name)), name);
-    xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(connection, cookie, nullptr);
-    if (reply == nullptr) {
-        return XCB_ATOM_NONE;
-    }
-    const xcb_atom_t atom = reply->atom;
-    std::free(reply);
-    return atom;
-}
-
-xcb_window_t NativeWindow(QWidget* window) {
-    return static_cast<xcb_window_t>(window->winId());
-}
-
-// _NET_FRAME_EXTENTS: left, right, top, bottom.
-std::optional<QMargins> StatedFrame(xcb_connection_t* connection, xcb_window_t window) {
-    const xcb_atom_t extents = Atom(connection, "_NET_FRAME_EXTENTS");
-    if (extents == XCB_ATOM_NONE) {
-        return std::nullopt;
-    }
-    const xcb_get_property_cookie_t cookie =
-        xcb_get_property(connection, 0, window, extents, XCB_ATOM_CARDINAL, 0, 4);
-    xcb_get_property_reply_t* reply = xcb_get_property_reply(connection, cookie, nullptr);
-    if (reply == nullptr) {
-        return std::nullopt;
-    }
-    std::optional<QMargins> margins;
-    if (reply->format == 32 && xcb_get_property_value_length(reply) == 16) {
-        const auto* v = static_cast<const std::uint32_t*>(xcb_get_property_value(reply));
-        margins = QMargins(static_cast<int>(v[0]), static_cast<int>(v[2]), static_cast<int>(v[1]),
-                           static_cast<int>(v[3]));
-    }
-    std::free(reply);
-    return margins;
-}
-
-} // namespace
-
-void RequestFrameExtents(QWidget* window) {
-    xcb_connection_t* connection = Connection();
-    if (connection == nullptr) {
-        return;
-    }
-    const xcb_window_t id = NativeWindow(window);
-    const xcb_atom_t request = Atom(connection, "_NET_REQUEST_FRAME_EXTENTS");
-    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
-    if (request == XCB_ATOM_NONE || screen == nullptr) {
-        return;
-    }
-    xcb_client_message_event_t message{};
-    message.response_type = XCB_CLIENT_MESSAGE;
-    message.format = 32;
-    message.window = id;
-    message.type = request;
-    xcb_send_event(connection, 0, screen->root,
-                   XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
-                   reinterpret_cast<const char*>(&message));
-    xcb_flush(connection);
-
-    // A window manager that supports the request answers within a few milliseconds; one that
-    // does not is not waited for longer than this.
-    for (int attempt = 0; attempt < 10 && !StatedFrame(connection, id); ++attempt) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-}
-
-QMargins FrameMargins(QWidget* window) {
-    if (xcb_connection_t* connection = Connection()) {
-        if (const std::optional<QMargins> stated = StatedFrame(connection, NativeWindow(window))) {
-            return *stated;
-        }
-    }
+// The frame as Qt knows it: the difference between its frame and client geometry.
+QMargins QtFrame(const QWidget* window) {
     const QRect frame = window->frameGeometry();
     const QRect inner = window->geometry();
     return {inner.left() - frame.left(), inner.top() - frame.top(), frame.right() - inner.right(),
             frame.bottom() - inner.bottom()};
+}
+
+// Watches one window's frame on X11 and places the window again when the window manager
+// states another one; ends when the window has been moved by anyone else.
+class FrameWatch final : public QObject, public QAbstractNativeEventFilter {
+public:
+    FrameWatch(QWidget* window, OuterSizeRule outerSize)
+        : QObject(window)
+        , window_(window)
+        , outerSize_(std::move(outerSize))
+        , connection_(Connection()) {
+        Place(QtFrame(window));
+        if (connection_ == nullptr) {
+            deleteLater(); // nothing tells of a frame later
+            return;
+        }
+        id_ = static_cast<xcb_window_t>(window->winId());
+        InternAtoms();
+        RequestFrameExtents();
+        QCoreApplication::instance()->installNativeEventFilter(this);
+    }
+
+    ~FrameWatch() override {
+        if (connection_ != nullptr && !ended_ && QCoreApplication::instance() != nullptr) {
+            QCoreApplication::instance()->removeNativeEventFilter(this);
+        }
+    }
+
+    FrameWatch(const FrameWatch&) = delete;
+    FrameWatch& operator=(const FrameWatch&) = delete;
+
+    bool nativeEventFilter(const QByteArray& eventType, void* message,
+                           qintptr* /*result*/) override {
+        if (eventType != "xcb_generic_event_t" || message == nullptr) {
+            return false;
+        }
+        const auto* event = static_cast<const xcb_generic_event_t*>(message);
+        switch (event->response_type & 0x7f) {
+        case XCB_PROPERTY_NOTIFY: {
+            const auto* notify = static_cast<const xcb_property_notify_event_t*>(message);
+            if (notify->window == id_ && notify->atom == extents_ && extents_ != XCB_ATOM_NONE) {
+                if (const std::optional<QMargins> frame = StatedFrame();
+                    frame && *frame != frame_ && !ended_) {
+                    Place(*frame);
+                }
+            }
+            break;
+        }
+        case XCB_CONFIGURE_NOTIFY: {
+            // The window manager tells where it put the window with a sent (synthetic) notice,
+            // in screen coordinates. While it takes the window in, the window passes through
+            // places of the window manager's own making; once the window has arrived where it
+            // was last placed, a notice of another place is a move by someone else.
+            const auto* notify = static_cast<const xcb_configure_notify_event_t*>(message);
+            const bool sent = (event->response_type & 0x80) != 0;
+            if (sent && notify->window == id_) {
+                const QPoint at(notify->x, notify->y);
+                if (at == placements_.last()) {
+                    arrived_ = true;
+                } else if (arrived_ && !placements_.contains(at)) {
+                    End(); // from now on the window stays where it is put
+                }
+            }
+            break;
+        }
+        default:
+            break;
+        }
+        return false; // Qt hears of all of it as well
+    }
+
+private:
+    void Place(QMargins frame) {
+        frame_ = frame;
+        const QSize outer = outerSize_(frame);
+        const QSize client = outer.shrunkBy(frame);
+        QRect area(QPoint(), outer);
+        if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+            // The full screen, not its work area.
+            area.moveTopLeft(screen->geometry().topLeft() +
+                             CentredPosition(screen->geometry().size(), outer));
+        }
+        const QPoint placedAt = area.topLeft() + QPoint(frame.left(), frame.top());
+        placements_.append(placedAt);
+        arrived_ = false;
+        window_->setFixedSize(client);
+        // The client area is placed inside the frame by the frame's own widths: Qt's move()
+        // would count with the frame that Qt last heard of, which may still be none.
+        window_->setGeometry(QRect(placedAt, client));
+    }
+
+    void End() {
+        ended_ = true;
+        QCoreApplication::instance()->removeNativeEventFilter(this);
+        deleteLater();
+    }
+
+    void InternAtoms() {
+        const auto intern = [this](const char* name) {
+            return xcb_intern_atom(connection_, 0, static_cast<std::uint16_t>(std::strlen(name)),
+                                   name);
+        };
+        const xcb_intern_atom_cookie_t extents = intern("_NET_FRAME_EXTENTS");
+        const xcb_intern_atom_cookie_t request = intern("_NET_REQUEST_FRAME_EXTENTS");
+        extents_ = AtomReply(extents);
+        request_ = AtomReply(request);
+    }
+
+    xcb_atom_t AtomReply(xcb_intern_atom_cookie_t cookie) const {
+        xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(connection_, cookie, nullptr);
+        if (reply == nullptr) {
+            return XCB_ATOM_NONE;
+        }
+        const xcb_atom_t atom = reply->atom;
+        std::free(reply);
+        return atom;
+    }
+
+    // Asks the window manager to state the frame it will give the window; the answer comes as
+    // a change of _NET_FRAME_EXTENTS. A window manager without the request states the frame
+    // when it maps the window.
+    void RequestFrameExtents() const {
+        const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection_)).data;
+        if (request_ == XCB_ATOM_NONE || screen == nullptr) {
+            return;
+        }
+        xcb_client_message_event_t message{};
+        message.response_type = XCB_CLIENT_MESSAGE;
+        message.format = 32;
+        message.window = id_;
+        message.type = request_;
+        xcb_send_event(connection_, 0, screen->root,
+                       XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
+                       reinterpret_cast<const char*>(&message));
+        xcb_flush(connection_);
+    }
+
+    // _NET_FRAME_EXTENTS: left, right, top, bottom; nothing while the window manager has
+    // stated none.
+    std::optional<QMargins> StatedFrame() const {
+        if (extents_ == XCB_ATOM_NONE) {
+            return std::nullopt;
+        }
+        const xcb_get_property_cookie_t cookie =
+            xcb_get_property(connection_, 0, id_, extents_, XCB_ATOM_CARDINAL, 0, 4);
+        xcb_get_property_reply_t* reply = xcb_get_property_reply(connection_, cookie, nullptr);
+        if (reply == nullptr) {
+            return std::nullopt;
+        }
+        std::optional<QMargins> margins;
+        if (reply->format == 32 && xcb_get_property_value_length(reply) == 16) {
+            const auto* v = static_cast<const std::uint32_t*>(xcb_get_property_value(reply));
+            margins = QMargins(static_cast<int>(v[0]), static_cast<int>(v[2]),
+                               static_cast<int>(v[1]), static_cast<int>(v[3]));
+        }
+        std::free(reply);
+        return margins;
+    }
+
+    QWidget* window_; // the parent: the watch ends with it
+    OuterSizeRule outerSize_;
+    xcb_connection_t* connection_;
+    xcb_window_t id_ = XCB_WINDOW_NONE;
+    xcb_atom_t extents_ = XCB_ATOM_NONE;
+    xcb_atom_t request_ = XCB_ATOM_NONE;
+    QMargins frame_;           // the frame the window was last placed with
+    QList<QPoint> placements_; // every place its client area was put
+    bool arrived_ = false;     // the window has been where it was last placed
+    bool ended_ = false;
+};
+
+} // namespace
+
+QPoint CentredPosition(QSize screen, QSize outer) {
+    const int x = (screen.width() - outer.width()) / 2;
+    const int y = (screen.height() - outer.height()) / 2;
+    return {x < 0 ? 0 : x, y < 0 ? 0 : y};
+}
+
+void PlaceCentred(QWidget* window, OuterSizeRule outerSize) {
+    new FrameWatch(window, std::move(outerSize));
 }
 
 } // namespace platform

@@ -1,24 +1,33 @@
-// The frame that the window manager puts around a top-level window.
+// Placing a top-level window by its outer size, the frame that the window manager puts around
+// it included.
 //
-// Qt learns the frame's size on X11 only from the window manager's notices and keeps what it
-// learnt until the next one, so right after mapping it may still count with no frame at all.
-// The window's outer size and its centring need the real frame: these functions ask the
-// window manager itself where it can be asked, and fall back to what Qt knows.
+// Qt learns the frame's size on X11 only from the window manager's notices, so right after
+// mapping it may still count with no frame at all. The placement asks the window manager to
+// state its frame before the window is mapped (_NET_REQUEST_FRAME_EXTENTS) and takes the
+// answer (_NET_FRAME_EXTENTS) from the X event stream when it comes: nothing waits for it.
 #pragma once
 
 #include <QMargins>
+#include <QPoint>
+#include <QSize>
+#include <functional>
 
 class QWidget;
 
 namespace platform {
 
-// Asks the window manager to state the frame it will give the window, before the window is
-// mapped (X11: _NET_REQUEST_FRAME_EXTENTS), and waits briefly for the answer. Does nothing
-// where the desktop has no such request.
-void RequestFrameExtents(QWidget* window);
+// Where a window's outer rectangle goes on a screen of the given size: centred by integer
+// division, each coordinate raised to 0 when negative.
+QPoint CentredPosition(QSize screen, QSize outer);
 
-// The frame's width on each side: the window manager's own statement where there is one
-// (X11: _NET_FRAME_EXTENTS), otherwise the difference between Qt's frame and client geometry.
-QMargins FrameMargins(QWidget* window);
+// The outer size, frame included, that a window takes inside a frame of the given widths.
+using OuterSizeRule = std::function<QSize(QMargins frame)>;
+
+// Gives `window` a fixed size such that its outer size is `outerSize(frame)`, and centres the
+// outer rectangle on the full primary screen: at once, with the frame known so far, and again
+// each time the window manager states another frame, until the window is moved by anyone else
+// (the user, or the window manager on its own). Call it when the window is first shown, before
+// it is mapped.
+void PlaceCentred(QWidget* window, OuterSizeRule outerSize);
 
 } // namespace platform

@@ -12,7 +12,6 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QShowEvent>
-#include <QTimer>
 #include <algorithm>
 
 #include "calc/Cp1251.h"
@@ -209,7 +208,8 @@ void TForm1::BuildMenu() {
     platform::BindHandler(N3, &QAction::triggered, this, &TForm1::N3Click);
     platform::BindHandler(about1, &QAction::triggered, this, &TForm1::about1Click);
 
-    ApplySizeLimits(QMargins());
+    // Until it is shown, the window counts with no frame.
+    setFixedSize(OuterSizeFor(QMargins(), MainMenu1->sizeHint().height()));
 }
 
 // Each item keeps its caption as written in its own data; the text shown is the caption with
@@ -284,87 +284,24 @@ void TForm1::Memo1Add(std::string_view line) {
 
 // ---- Window placement and keyboard ---------------------------------------------------
 
-QPoint TForm1::CentredPosition(QSize screen, QSize outer) {
-    const int x = (screen.width() - outer.width()) / 2;
-    const int y = (screen.height() - outer.height()) / 2;
-    return {x < 0 ? 0 : x, y < 0 ? 0 : y};
-}
-
-void TForm1::CentreOnPrimaryScreen(QMargins frame) {
-    const QScreen* screen = QGuiApplication::primaryScreen();
-    if (screen == nullptr) {
-        return;
-    }
-    // The full screen, not the work area; the outer size, frame included. The client area is
-    // placed inside the frame by the frame's own widths: Qt's move() would count with the
-    // frame that Qt last heard of, which right after mapping may still be none.
-    const QSize outer = size().grownBy(frame);
-    const QPoint corner =
-        CentredPosition(screen->geometry().size(), outer) + screen->geometry().topLeft();
-    setGeometry(QRect(corner + QPoint(frame.left(), frame.top()), size()));
-}
-
-QSize TForm1::FixedSizeFor(QSize frameMargins, int menuHeight) {
-    // The laid-out client area with its inner border and the menu bar; the outer size limits
-    // win over it: the outer width is exactly 450, the outer height within 275 to 279.
+QSize TForm1::OuterSizeFor(QMargins frame, int menuHeight) {
+    // The laid-out client area with its inner border and the menu bar, inside the frame; the
+    // outer size limits win over it: the width is exactly 450, the height within 275 to 279.
     const int laidOutHeight = kClientHeight + 2 * kInnerBorder + menuHeight;
-    const int outerHeight =
-        std::clamp(laidOutHeight + frameMargins.height(), kMinOuterHeight, kMaxOuterHeight);
-    return {kOuterWidth - frameMargins.width(), outerHeight - frameMargins.height()};
-}
-
-void TForm1::ApplySizeLimits(QMargins frame) {
-    const QSize margins(frame.left() + frame.right(), frame.top() + frame.bottom());
-    setFixedSize(FixedSizeFor(margins, MainMenu1->sizeHint().height()));
+    return {kOuterWidth, std::clamp(laidOutHeight + frame.top() + frame.bottom(), kMinOuterHeight,
+                                    kMaxOuterHeight)};
 }
 
 void TForm1::showEvent(QShowEvent* event) {
     if (!shownOnce_) {
         shownOnce_ = true;
-        shownAt_.start();
-        // Ask for the frame before the window is mapped, so that it is sized and centred with
-        // its frame from the start wherever the window manager tells in time.
-        platform::RequestFrameExtents(this);
-        appliedMargins_ = platform::FrameMargins(this);
-        ApplySizeLimits(appliedMargins_);
-        CentreOnPrimaryScreen(appliedMargins_);
-        // A window manager may tell its frame only some time after mapping; look again.
-        for (const int delay : {50, 200, 600, 1500}) {
-            QTimer::singleShot(delay, this, [this] { SettleFrame(); });
-        }
+        // Sized and centred by the outer size, and again if the window manager's frame turns
+        // out different before the user has moved the window.
+        platform::PlaceCentred(this, [this](QMargins frame) {
+            return OuterSizeFor(frame, MainMenu1->sizeHint().height());
+        });
     }
     QMainWindow::showEvent(event);
-}
-
-void TForm1::SettleFrame() {
-    // When the frame turns out different from what the size and the centring counted with,
-    // size and centre again, so that the outer size is what counts; only right after the first
-    // showing, before the user can have moved the window.
-    constexpr qint64 kSettleMs = 2000;
-    if (!shownOnce_ || !shownAt_.isValid() || shownAt_.elapsed() > kSettleMs) {
-        return;
-    }
-    const QMargins margins = platform::FrameMargins(this);
-    if (margins == appliedMargins_) {
-        return;
-    }
-    appliedMargins_ = margins;
-    ApplySizeLimits(margins);
-    CentreOnPrimaryScreen(margins);
-}
-
-bool TForm1::event(QEvent* event) {
-    switch (event->type()) {
-    case QEvent::WindowActivate:
-    case QEvent::Move:
-    case QEvent::Resize:
-    case QEvent::Expose:
-        SettleFrame();
-        break;
-    default:
-        break;
-    }
-    return QMainWindow::event(event);
 }
 
 bool TForm1::eventFilter(QObject* watched, QEvent* event) {

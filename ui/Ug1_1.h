@@ -11,7 +11,6 @@
 // the application's error box and the window goes on.
 #pragma once
 
-#include <QElapsedTimer>
 #include <QMainWindow>
 #include <QMargins>
 #include <QRect>
@@ -85,33 +84,23 @@ public:
     // A menu item's caption as set, without the access key's mark.
     static QString MenuCaption(const QAction* item);
 
-    // Where the window's left and top edges go when it is first shown: centred on a screen of
-    // the given size, by integer division, never negative.
-    static QPoint CentredPosition(QSize screen, QSize outer);
-
-    // The fixed size of the window inside a frame of the given margins (outer minus inner).
-    static QSize FixedSizeFor(QSize frameMargins, int menuHeight);
+    // The window's outer size, frame included, inside a frame of the given widths.
+    static QSize OuterSizeFor(QMargins frame, int menuHeight);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void moveEvent(QMoveEvent* event) override;
-    bool event(QEvent* event) override;
 
 private:
     void BuildLayout();
     void BuildMenu();
-    void CentreOnPrimaryScreen(QMargins frame);
-    void ApplySizeLimits(QMargins frame);
-    void SettleFrame();
     bool HandleWindowKey(QWidget* control, QKeyEvent* key);
 
     std::string memoText_;
     bool screenSnap_ = false;
     int snapBuffer_ = 15;
     bool shownOnce_ = false;
-    QElapsedTimer shownAt_;
-    QMargins appliedMargins_;
     bool snapping_ = false;
     QRect lastFrame_; // the frame where the last move left the window
 };

@@ -54,6 +54,27 @@ shown=$(e2e_copy_focused)
 [ "$shown" = "$expected" ] || e2e_fail "the result box shows:
 $shown"
 
+# A frame that changes before the user has moved the window: the window is sized and centred
+# again for it. Here the frame is stated anew by hand, as a window manager does when its theme
+# changes; then the window manager's own frame is stated again and the window returns.
+state_frame() {
+    xprop -id "$E2E_WINDOW" -f _NET_FRAME_EXTENTS 32c -set _NET_FRAME_EXTENTS "$1,$2,$3,$4"
+}
+# The client area's left edge and width.
+client_is() {
+    local cx cy cw ch
+    read -r cx cy cw ch < <(e2e_client_geometry "$E2E_WINDOW")
+    [ "$cx $cw" = "$1 $2" ]
+}
+state_frame 5 5 30 5
+# 450 wide outside: 440 inside; centred with the new frame's widths.
+want_cx=$(((SCREEN_W - 450) / 2 + 5))
+e2e_wait 5 "the window to be placed again for a frame of 5,5,30,5" client_is "$want_cx" 440
+e2e_log "a new frame before any move: placed again, 440 wide inside at x=$want_cx"
+
+state_frame "$left" "$right" "$top" "$bottom"
+e2e_wait 5 "the window to be placed again for the window manager's own frame" client_is "$x" "$w"
+
 import -window root -crop "${outer_w}x${outer_h}+${outer_x}+${outer_y}" +repage \
     "$E2E_BUILD_DIR/test_window.png"
 e2e_log "screenshot: $E2E_BUILD_DIR/test_window.png"

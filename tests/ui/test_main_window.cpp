@@ -16,6 +16,7 @@
 
 #include "platform/Application.h"
 #include "platform/Locale.h"
+#include "platform/WindowFrame.h"
 #include "tests/support/ExampleLines.h"
 #include "tests/support/WindowTest.h"
 #include "ui/TComboBox.h"
@@ -303,7 +304,7 @@ TEST(CentredPosition, CentresByIntegerDivisionAndNeverGoesNegative) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.screen.width() << "x" << c.screen.height());
-        EXPECT_EQ(ui::TForm1::CentredPosition(c.screen, c.outer), c.expected);
+        EXPECT_EQ(platform::CentredPosition(c.screen, c.outer), c.expected);
     }
 }
 
@@ -312,7 +313,7 @@ TEST_F(MainWindowTest, IsCentredOnThePrimaryScreenWhenFirstShown) {
     const QRect screen = QGuiApplication::primaryScreen()->geometry();
     const QRect frame = form->frameGeometry();
     EXPECT_EQ(frame.topLeft(),
-              screen.topLeft() + ui::TForm1::CentredPosition(screen.size(), frame.size()));
+              screen.topLeft() + platform::CentredPosition(screen.size(), frame.size()));
     form->hide();
     form->move(10, 20);
     form->show();
@@ -323,29 +324,25 @@ TEST_F(MainWindowTest, IsCentredOnThePrimaryScreenWhenFirstShown) {
 
 namespace {
 
-TEST(FixedSizeFor, KeepsTheOuterWidthAt450AndTheOuterHeightWithin275To279) {
+TEST(OuterSizeFor, IsExactly450WideAndWithin275To279HighWhateverTheFrame) {
     struct Case {
         const char* name;
-        QSize margins;
+        QMargins frame;
         int menuHeight;
-        QSize expected;
+        QSize outer;
     };
     const std::vector<Case> cases = {
         // 218 + 2 + 20 = 240 laid out; with a 24 px caption and 1 px borders the outer
         // height 266 is raised to the least, 275.
-        {"thin frame", {2, 26}, 20, {448, 249}},
-        {"no frame", {0, 0}, 20, {450, 275}},
+        {"thin frame", {1, 25, 1, 1}, 20, {450, 275}},
+        {"no frame", {}, 20, {450, 275}},
         // A frame so tall that the laid-out height exceeds the greatest is cut to 279.
-        {"tall frame", {8, 60}, 22, {442, 219}},
-        {"exactly in range", {10, 36}, 21, {440, 241}},
+        {"tall frame", {4, 56, 4, 4}, 22, {450, 279}},
+        {"exactly in range", {5, 31, 5, 5}, 21, {450, 277}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const QSize size = ui::TForm1::FixedSizeFor(c.margins, c.menuHeight);
-        EXPECT_EQ(size, c.expected);
-        EXPECT_EQ(size.width() + c.margins.width(), 450);
-        EXPECT_GE(size.height() + c.margins.height(), 275);
-        EXPECT_LE(size.height() + c.margins.height(), 279);
+        EXPECT_EQ(ui::TForm1::OuterSizeFor(c.frame, c.menuHeight), c.outer);
     }
 }
 
