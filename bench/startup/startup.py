@@ -1,11 +1,12 @@
 #!/usr/bin/env python3
-"""Times how long the real program and a bare Qt main window take until their windows are
-mapped, and how much memory each takes at its peak, on the X server named by DISPLAY (which
-needs a window manager that keeps _NET_CLIENT_LIST, such as openbox).
+"""Times how long the real program and its peers take until their windows are mapped, and how
+much memory each takes at its peak, on the X server named by DISPLAY (which needs a window
+manager that keeps _NET_CLIENT_LIST, such as openbox).
 
-The bare window runs twice: with its title only, and with a one-item menu bar (a window with
-only a title draws no text, so Qt loads no font; the menu bar is the least that does what
-every window with a text does). The ratios are given against both.
+The peer that counts is the plain window: the same window made the plainest way with stock Qt
+widgets (plain_window). The goal is that the real program maps its window in no more time than
+the plain window and peaks at no more than 1.02 times its memory. A bare Qt main window runs
+too, with its title only and with a one-item menu bar, to show what any window costs.
 
 The programs run in turn, one at a time, RUNS times each after one warm-up run of each.
 The clock is monotonic and starts just before the program is launched; the window counts as
@@ -15,7 +16,7 @@ memory is the maximum resident set size that `/usr/bin/time -f %M` reports. The 
 time of the whole run (user and system, from the resource usage of the ended process) is
 shown too: a busy machine disturbs it less than the time to map.
 
-Usage: startup.py RESCUERS BARE_WINDOW RUNS HOME_FOLDER
+Usage: startup.py RESCUERS PLAIN_WINDOW BARE_WINDOW RUNS HOME_FOLDER
 """
 
 import os
@@ -29,8 +30,11 @@ import time
 
 CAPTIONS = {
     "rescuers": "Расчёт физических параметров спасателей",
+    "plain_window": "plain_window",
     "bare_window": "bare_window",
 }
+# The goal against the plain window: time to map, and peak memory.
+GOAL = {"time": 1.00, "peak": 1.02}
 WINDOW_ID = re.compile(rb"0x[0-9a-fA-F]+")
 SETTLE_SECONDS = 0.3  # both windows get the same time to paint before they are closed
 
@@ -141,13 +145,15 @@ def wait_for_end(process, seconds):
 
 
 def main():
-    if len(sys.argv) != 5:
+    if len(sys.argv) != 6:
         sys.exit(__doc__)
-    rescuers, bare, runs, home = sys.argv[1], sys.argv[2], int(sys.argv[3]), sys.argv[4]
+    rescuers, plain, bare = sys.argv[1], sys.argv[2], sys.argv[3]
+    runs, home = int(sys.argv[4]), sys.argv[5]
     env = dict(os.environ)
     env.update({"HOME": home, "LANG": "ru_RU.UTF-8", "LC_ALL": "ru_RU.UTF-8",
                 "QT_QPA_PLATFORM": "xcb"})
-    programs = [("rescuers", [rescuers]), ("bare", [bare]), ("bare+menu", [bare, "menu"])]
+    programs = [("rescuers", [rescuers]), ("plain", [plain]), ("bare", [bare]),
+                ("bare+menu", [bare, "menu"])]
 
     for _, command in programs:  # warm-up: caches, font configuration
         measure(command, env)
@@ -172,15 +178,17 @@ def main():
     for kind, _ in programs:
         print(f"  {kind:<26} {median_time[kind] * 1000:8.1f} ms   {median_peak[kind]:9.0f} KiB"
               f"   {median_cpu[kind] * 1000:8.0f} ms")
-    goal = 1.15
-    for base in ("bare", "bare+menu"):
+    for base in ("plain", "bare", "bare+menu"):
         time_ratio = median_time["rescuers"] / median_time[base]
         peak_ratio = median_peak["rescuers"] / median_peak[base]
-        verdict = "met" if time_ratio <= goal and peak_ratio <= goal else "MISSED"
         cpu_ratio = median_cpu["rescuers"] / median_cpu[base]
         print(f"  {'ratio rescuers/' + base:<26} {time_ratio:8.3f}      {peak_ratio:9.3f}"
               f"       {cpu_ratio:8.3f}")
-        print(f"    goal against {base}: time to map and peak memory at most {goal}: {verdict}")
+        if base == "plain":
+            met = time_ratio <= GOAL["time"] and peak_ratio <= GOAL["peak"]
+            print(f"    goal against the plain window: time at most {GOAL['time']:.2f}, peak"
+                  f" memory at most {GOAL['peak']:.2f}: {'met' if met else 'MISSED'}")
+
 
 if __name__ == "__main__":
     main()
