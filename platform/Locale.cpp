@@ -31,11 +31,7 @@ char DecimalSeparatorOf(const QLocale& locale) {
     if (symbol.isEmpty()) {
         return '.';
     }
-    const std::string bytes = calc::Utf8ToCp1251(QString(symbol.front()).toStdString());
-    if (bytes.size() != 1 || bytes[0] == '?') {
-        return '.';
-    }
-    return bytes[0];
+    return calc::UnicodeToCp1251(symbol.front().unicode()).value_or('.');
 }
 
 char DecimalSeparator() {

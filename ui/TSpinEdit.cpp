@@ -219,8 +219,7 @@ bool TSpinEdit::IsAcceptedCharacter(QChar typed, char decimalSeparator) {
     if (code < 32 || code == u'+' || code == u'-' || (code >= u'0' && code <= u'9')) {
         return true;
     }
-    const std::string cp1251 = calc::Utf8ToCp1251(QString(typed).toStdString());
-    return cp1251.size() == 1 && cp1251[0] == decimalSeparator && cp1251[0] != '?';
+    return calc::UnicodeToCp1251(code) == decimalSeparator;
 }
 
 namespace {
