@@ -1,12 +1,10 @@
 #include "calc/NumberText.h"
 
-// The first step of the rule, a × 10^k rounded once to a 64-bit significand, is done in one of
-// four ways, all giving the same bits:
-//   - 10^|k| <= 10^27 is exact in extended: one multiplication or division by it (most calls);
-//   - tiny numbers with k up to 55: the significand times 5^k as an exact 192-bit product;
-//   - anywhere in the double range: the significand times a 128-bit cut of 10^k, with both
-//     ends of the cut rounded; where they differ the last way decides;
-//   - exact big-integer arithmetic, for any extended number.
+// The first step of the rule, a × 10^k rounded once to a 64-bit significand, takes one of two
+// roads, both giving the same bits:
+//   - 10^|k| <= 10^27 is exact in extended: one multiplication or division by it, in the
+//     extended type itself (every number of the calculation goes this way);
+//   - exact big-integer arithmetic, for any other extended number.
 
 #include <algorithm>
 #include <array>
@@ -23,23 +21,16 @@ using u32 = std::uint32_t;
 using u64 = std::uint64_t;
 __extension__ typedef unsigned __int128 u128;
 
-// ---------------------------------------------------------------------------------------------
-// The parts of an extended number: magnitude = significand × 2^exponent (the significand's
-// top bit is set unless the number is denormal).
-
+// The parts of a finite extended number: magnitude = significand × 2^exponent (the
+// significand's top bit is set unless the number is denormal).
 struct Parts {
     u64 significand;
     int exponent;
 };
 
 Parts Decompose(Extended a) {
-    unsigned char bytes[sizeof(Extended)];
-    std::memcpy(bytes, &a, sizeof a);
-    u64 significand = 0;
-    std::memcpy(&significand, bytes, sizeof significand);
-    const int biased = (bytes[8] | (bytes[9] << 8)) & 0x7fff;
-    // A denormal has biased exponent 0 and counts as if it were 1.
-    return {significand, (biased == 0 ? 1 : biased) - 16383 - 63};
+    const ExtendedParts parts = PartsOf(a);
+    return {parts.significand, parts.exponent};
 }
 
 // floor(log10(2^e)), exact for |e| < 16500.
@@ -319,142 +310,6 @@ Times128 ScaleExactly(const Parts& a, int k) {
     return Divide(numerator, divisor);
 }
 
-// 5^k for k <= 55 (5^55 < 2^128).
-constexpr int kWidePowers = 55;
-constexpr std::array<u128, kWidePowers + 1> kWidePowersOfFive = [] {
-    std::array<u128, kWidePowers + 1> powers{};
-    powers[0] = 1;
-    for (std::size_t i = 1; i < powers.size(); ++i) {
-        powers[i] = powers[i - 1] * 5;
-    }
-    return powers;
-}();
-
-// floor(V × 2^shift) and its rest for the 192-bit number V = high × 2^64 + word0 (the whole
-// part is known to fit in 128 bits).
-Times128 FromProduct(u128 high, u64 word0, int shift) {
-    if (shift >= 0) {
-        return {((high << 64) | word0) << shift, Rest::Zero};
-    }
-    const int s = -shift;
-    u128 whole = 0;
-    bool half = false;
-    bool below = false;
-    if (s < 64) {
-        whole = (high << (64 - s)) | (word0 >> s);
-        half = ((word0 >> (s - 1)) & 1) != 0;
-        below = (word0 & ((u64{1} << (s - 1)) - 1)) != 0;
-    } else if (s == 64) {
-        whole = high;
-        half = (word0 >> 63) != 0;
-        below = (word0 << 1) != 0;
-    } else if (s < 192) {
-        const int t = s - 64; // bits of `high` below the whole part
-        whole = high >> t;
-        half = ((high >> (t - 1)) & 1) != 0;
-        below = (high & ((u128{1} << (t - 1)) - 1)) != 0 || word0 != 0;
-    } else {
-        below = high != 0 || word0 != 0; // far below one: only a wrong first guess gets here
-    }
-    const Rest rest =
-        half ? (below ? Rest::AboveHalf : Rest::Half) : (below ? Rest::BelowHalf : Rest::Zero);
-    return {whole, rest};
-}
-
-// The 192-bit product of a 64-bit and a 128-bit number, as (high 128 bits, low 64 bits).
-struct Product192 {
-    u128 high;
-    u64 word0;
-};
-
-Product192 Multiply(u64 a, u128 b) {
-    const u128 low = static_cast<u128>(static_cast<u64>(b)) * a;
-    const u128 high = (b >> 64) * a + (low >> 64); // below 2^128
-    return {high, static_cast<u64>(low)};
-}
-
-// floor(a × 10^k × 128) exactly for a normal a and 0 <= k <= 55, where the significand times
-// 5^k has at most 192 bits: the tiny magnitudes that the calculation reaches.
-Times128 ScaleByWidePower(const Parts& a, int k) {
-    const Product192 p = Multiply(a.significand, kWidePowersOfFive[static_cast<std::size_t>(k)]);
-    return FromProduct(p.high, p.word0, a.exponent + k + 7);
-}
-
-// 10^k for -350 <= k <= 350 (every power a double needs) as a 128-bit significand cut off
-// below: 10^k lies in [P × 2^b, (P + 1) × 2^b). Made once from exact integers on first use.
-constexpr int kTableLow = -350;
-constexpr int kTableHigh = 350;
-
-struct CutPower {
-    u128 significand;
-    int exponent;
-};
-
-const std::array<CutPower, kTableHigh - kTableLow + 1>& CutPowersOfTen();
-u64 RoundTwice(const Times128& t);
-
-// The 18 digits through the table: the true product lies between a × P and a × (P + 1)
-// (times 2^b); where rounding both ends gives the same digits, every value between gives them
-// too, the rounding being monotonic. Otherwise (a product that lies within 2^-120 of a rounding
-// boundary) the exact path decides.
-bool EighteenDigitsByTable(const Parts& a, int& k, u64& digits) {
-    const u128 low = u128{100'000'000'000'000'000ULL} * 128;
-    const u128 high = low * 10;
-    for (int guard = 0; guard < 4; ++guard) {
-        if (k < kTableLow || k > kTableHigh) {
-            return false;
-        }
-        const CutPower& power = CutPowersOfTen()[static_cast<std::size_t>(k - kTableLow)];
-        const Product192 p = Multiply(a.significand, power.significand);
-        const int shift = a.exponent + power.exponent + 7;
-        Product192 q = p; // a × (P + 1)
-        q.word0 += a.significand;
-        q.high += q.word0 < a.significand ? 1 : 0;
-        const Times128 lower = FromProduct(p.high, p.word0, shift);
-        const Times128 upper = FromProduct(q.high, q.word0, shift);
-        if (upper.whole < low) {
-            ++k;
-        } else if (lower.whole >= high) {
-            --k;
-        } else if (lower.whole < low || upper.whole >= high) {
-            return false;
-        } else {
-            digits = RoundTwice(lower);
-            return digits == RoundTwice(upper);
-        }
-    }
-    return false;
-}
-
-const std::array<CutPower, kTableHigh - kTableLow + 1>& CutPowersOfTen() {
-    static const std::array<CutPower, kTableHigh - kTableLow + 1> table = [] {
-        std::array<CutPower, kTableHigh - kTableLow + 1> powers{};
-        for (int k = kTableLow; k <= kTableHigh; ++k) {
-            CutPower& power = powers[static_cast<std::size_t>(k - kTableLow)];
-            const Big five = Big::PowerOfFive(k >= 0 ? k : -k);
-            const int length = five.BitLength();
-            if (k >= 0) {
-                // 10^k = 5^k × 2^k: the top 128 bits of 5^k.
-                Big top = five;
-                if (length < 128) {
-                    top.ShiftLeft(128 - length);
-                }
-                const int from = length > 128 ? length - 128 : 0;
-                power.significand = top.BitsFrom(from);
-                power.exponent = k + length - 128;
-            } else {
-                // 10^k = 1 / (5^j × 2^j): floor(2^(length + 127) / 5^j) has 128 bits.
-                Big numerator(1);
-                numerator.ShiftLeft(length + 127);
-                power.significand = Divide(numerator, five).whole;
-                power.exponent = -(length + 127) + k;
-            }
-        }
-        return powers;
-    }();
-    return table;
-}
-
 int BitLength(u128 v) {
     const u64 high = static_cast<u64>(v >> 64);
     return high != 0 ? 128 - std::countl_zero(high) : 64 - std::countl_zero(static_cast<u64>(v));
@@ -489,10 +344,16 @@ u64 RoundTwice(const Times128& t) {
 // or division by it rounds once, as the rule asks.
 
 constexpr int kExactPowers = 27;
-constexpr std::array<Extended, kExactPowers + 1> kPowersOfTen = {
-    1e0L,  1e1L,  1e2L,  1e3L,  1e4L,  1e5L,  1e6L,  1e7L,  1e8L,  1e9L,
-    1e10L, 1e11L, 1e12L, 1e13L, 1e14L, 1e15L, 1e16L, 1e17L, 1e18L, 1e19L,
-    1e20L, 1e21L, 1e22L, 1e23L, 1e24L, 1e25L, 1e26L, 1e27L};
+constexpr std::array<Extended, kExactPowers + 1> kPowersOfTen = [] {
+    std::array<Extended, kExactPowers + 1> powers{};
+    u64 fivePower = 1;
+    for (int k = 0; k <= kExactPowers; ++k) {
+        powers[static_cast<std::size_t>(k)] = MakeExtended(false, fivePower, k); // 5^k × 2^k
+        fivePower *= 5;
+    }
+    return powers;
+}();
+constexpr Extended kTenTo17 = kPowersOfTen[17];
 
 Extended ScaleByExactPower(Extended a, int k) {
     return k >= 0 ? a * kPowersOfTen[static_cast<std::size_t>(k)]
@@ -567,61 +428,41 @@ Digits18 EighteenDigitsExact(Extended a) {
 }
 
 Digits18 EighteenDigits(Extended a) {
-    // A first guess of the decade from the binary exponent of the nearest double (a value
-    // outside the double range gets a guess far outside the exact powers, and so the exact
-    // path). Rounding to double can only raise that exponent, so the guess never lies above
-    // the decade and the power is only ever stepped up.
-    const double nearest = static_cast<double>(a);
-    const int log2 = static_cast<int>((std::bit_cast<u64>(nearest) >> 52) & 0x7ff) - 1023;
+    // A first guess of the decade from the binary exponent: it never lies above the decade, so
+    // the power is only ever stepped up.
+    const Parts parts = Decompose(a);
+    const int log2 = parts.exponent + 63 - std::countl_zero(parts.significand);
     int k = 16 - FloorLog10OfPowerOfTwo(log2);
-    if (k > kExactPowers && k <= kWidePowers && log2 > -1023) {
-        // Tiny: exact integer scaling with one 64 × 128-bit product.
-        const Parts parts = Decompose(a);
-        const u128 low = u128{100'000'000'000'000'000ULL} * 128;
-        Times128 scaled = ScaleByWidePower(parts, k);
-        while (scaled.whole < low) {
-            if (++k > kWidePowers) {
-                return EighteenDigitsExact(a);
-            }
-            scaled = ScaleByWidePower(parts, k);
-        }
-        return {RoundTwice(scaled), k};
-    }
     if (k < -kExactPowers || k > kExactPowers) {
-        if (log2 > -1023 && log2 < 1024) {
-            int tableK = k;
-            u64 digits = 0;
-            if (EighteenDigitsByTable(Decompose(a), tableK, digits)) {
-                return {digits, tableK};
-            }
-        }
         return EighteenDigitsExact(a);
     }
     Extended scaled = ScaleByExactPower(a, k);
-    while (scaled < 1e17L) {
+    while (scaled < kTenTo17) {
         if (++k > kExactPowers) {
             return EighteenDigitsExact(a);
         }
         scaled = ScaleByExactPower(a, k);
     }
-    // Rounded to a whole number in the current rounding mode, to nearest with ties to even.
-    // (A scaled value that rounded to 10^18 exactly counts as the next decade's 1; the caller
-    // carries it.)
-    return {static_cast<u64>(std::llrint(scaled)), k};
+    // Rounded to a whole number, to nearest with ties to even. (A scaled value that rounded to
+    // 10^18 exactly counts as the next decade's 1; the caller carries it.)
+    return {RoundToWhole(scaled), k};
 }
 
 } // namespace detail
 
 std::size_t NumberTextTo(char (&out)[NumberTextCapacity], Extended value, char decimalSeparator) {
-    if (value == 0.0L) {
+    const ExtendedParts parts = PartsOf(value);
+    if (parts.kind == ExtendedParts::Kind::Zero) {
         out[0] = '0';
         return 1;
     }
-    const Extended a = std::fabs(value);
-    if (!(a <= std::numeric_limits<Extended>::max())) {
-        return Copy(out, std::isnan(value) ? "NAN" : value < 0 ? "-INF" : "INF");
+    if (parts.kind != ExtendedParts::Kind::Finite) {
+        return Copy(out, parts.kind == ExtendedParts::Kind::NaN ? "NAN"
+                         : parts.negative                       ? "-INF"
+                                                                : "INF");
     }
-    const bool negative = value < 0;
+    const bool negative = parts.negative;
+    const Extended a = Abs(value);
     const detail::Digits18 scaled = detail::EighteenDigits(a);
     int exponent = 18 - scaled.k; // a = 0.d1d2...d18 × 10^exponent
 

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "calc/Presets.h"
+#include "calc/Extended.h"
 
 namespace calc {
 

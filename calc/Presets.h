@@ -3,16 +3,11 @@
 
 #include <array>
 #include <cstdint>
-#include <limits>
 #include <string_view>
 
-namespace calc {
+#include "calc/Extended.h"
 
-// The calculation is defined on the x87 80-bit extended format; long double is that format
-// on x86 and x86-64 with GCC and Clang. A platform without it must emulate the rounding first.
-static_assert(std::numeric_limits<long double>::digits == 64,
-              "long double must be the 80-bit extended format (64-bit significand)");
-using Extended = long double;
+namespace calc {
 
 struct TRescuerPreset {
     std::string_view ListText;  // entry text of the character list (ASCII)
@@ -29,8 +24,9 @@ inline constexpr std::array<TRescuerPreset, 4> RescuerPresets{{
     {"Dale", 2.9, 157, 69},
 }};
 
-// 2.54 held at extended precision (the extended number nearest to 2.54, not the double).
-inline constexpr Extended InchesToCm = 2.54L;
+// 2.54 held at extended precision: the extended number nearest to 2.54 (not the double),
+// 0xA28F5C28F5C28F5C × 2^-62, the 64-bit significand rounded down.
+inline constexpr Extended InchesToCm = MakeExtended(false, 0xA28F5C28F5C28F5CULL, -62);
 
 // The product InchesToCm × inches formed in extended and rounded once to double when stored.
 double InchesToCentimetres(double inches);

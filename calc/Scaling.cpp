@@ -21,8 +21,8 @@ std::int32_t TimesThousand(std::int32_t value) {
 
 // The quotient in extended, with the two failures a zero divisor gives.
 Extended Divide(Extended dividend, Extended divisor) {
-    if (divisor == 0.0L) {
-        if (dividend == 0.0L) {
+    if (divisor == 0) {
+        if (dividend == 0) {
             throw InvalidOpError();
         }
         throw ZeroDivideError();

@@ -1,6 +1,6 @@
 // The square–cube calculation and the six result lines.
 //
-// Every operation runs in 80-bit extended (long double) and is rounded once to extended;
+// Every operation runs in 80-bit extended (calc/Extended.h) and is rounded once to extended;
 // a stored result is then rounded to double, and later steps use that double. Those two
 // roundings fix the last printed digits, so the order of the steps below is part of the result.
 #pragma once
@@ -9,7 +9,7 @@
 #include <functional>
 #include <string_view>
 
-#include "calc/Presets.h"
+#include "calc/Extended.h"
 
 namespace calc {
 

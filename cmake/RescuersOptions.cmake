@@ -44,10 +44,11 @@ function(rescuers_warnings target)
 endfunction()
 
 # A GoogleTest program whose cases CTest lists one by one.
-#   rescuers_add_test(NAME name SOURCES ... LIBS ... [LABELS ...] [QT])
-# QT tests run on the offscreen platform and get the shared window-test main.
+#   rescuers_add_test(NAME name SOURCES ... LIBS ... [LABELS ...] [PREFIX prefix] [QT])
+# QT tests run on the offscreen platform and get the shared window-test main. PREFIX goes before
+# each case's name in CTest, for a second build of the same cases.
 function(rescuers_add_test)
-    cmake_parse_arguments(ARG "QT" "NAME" "SOURCES;LIBS;LABELS" ${ARGN})
+    cmake_parse_arguments(ARG "QT" "NAME;PREFIX" "SOURCES;LIBS;LABELS" ${ARGN})
     add_executable(${ARG_NAME} ${ARG_SOURCES})
     rescuers_warnings(${ARG_NAME})
     target_link_libraries(${ARG_NAME} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock)
@@ -59,5 +60,5 @@ function(rescuers_add_test)
         target_link_libraries(${ARG_NAME} PRIVATE GTest::gtest_main)
     endif()
     gtest_discover_tests(${ARG_NAME} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
-                         PROPERTIES LABELS "${ARG_LABELS}" ENVIRONMENT "${env}")
+                         TEST_PREFIX "${ARG_PREFIX}" PROPERTIES LABELS "${ARG_LABELS}" ENVIRONMENT "${env}")
 endfunction()

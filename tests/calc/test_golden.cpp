@@ -2,6 +2,8 @@
 // (tests/golden/make_golden.py writes them; their first lines say how).
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <cstdint>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -55,10 +57,27 @@ std::vector<Row> ReadTable(const std::string& name, std::size_t columns) {
     return rows;
 }
 
+// "-0xC8AD9BD03A375E81p-16175": a hexadecimal significand of at most 64 bits and a binary
+// exponent, read into the extended number exactly, whatever the extended type is.
 calc::Extended ParseExact(const std::string& text) {
-    char* end = nullptr;
-    const calc::Extended value = std::strtold(text.c_str(), &end);
-    EXPECT_EQ(*end, '\0') << text;
+    std::size_t at = 0;
+    const bool negative = text[at] == '-';
+    at += negative ? 1 : 0;
+    EXPECT_EQ(text.compare(at, 2, "0x"), 0) << text;
+    at += 2;
+    const std::size_t p = text.find('p', at);
+    EXPECT_NE(p, std::string::npos) << text;
+    EXPECT_LE(p - at, 16U) << text;
+    const std::uint64_t significand = std::stoull(text.substr(at, p - at), nullptr, 16);
+    const int exponent = std::stoi(text.substr(p + 1));
+    const calc::Extended value = calc::MakeExtended(negative, significand, exponent);
+    const calc::ExtendedParts parts = calc::PartsOf(value);
+    if (significand != 0) { // held exactly: the same bits, moved up to the top
+        const int shift = std::countl_zero(significand) - std::countl_zero(parts.significand);
+        EXPECT_TRUE(shift >= 0 && parts.significand == significand << shift &&
+                    parts.exponent == exponent - shift)
+            << text;
+    }
     return value;
 }
 

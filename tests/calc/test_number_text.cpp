@@ -1,7 +1,6 @@
 // The number-to-text rule: 15 significant digits in general notation.
 #include <gtest/gtest.h>
 
-#include <cfloat>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -14,6 +13,18 @@ namespace {
 
 using calc::Extended;
 __extension__ typedef unsigned __int128 u128;
+
+// significand × 2^exponent: extended numbers that are not doubles, the same on every processor.
+Extended X(std::uint64_t significand, int exponent) {
+    return calc::MakeExtended(false, significand, exponent);
+}
+
+// The bits of an extended number, for a failure message.
+std::string Hex(Extended value) {
+    const calc::ExtendedParts parts = calc::PartsOf(value);
+    return (parts.negative ? "-" : "") + std::to_string(parts.significand) + " * 2^" +
+           std::to_string(parts.exponent);
+}
 
 struct TextCase {
     Extended value;
@@ -66,8 +77,8 @@ TEST(NumberText, CarryPastTheFirstDigitGivesOneOfTheNextDecade) {
         {0.99999999999999995, "1"},
         {0x1.fffffffffffffp-1, "1"}, // the largest double below 1
         {99999999999999950.0, "1E17"},
-        {999999999999999500.0L, "1E18"}, // 18 digits ...500: the 16th digit alone rounds up
-        {999999999999999499.0L, "9.99999999999999E17"},
+        {X(0xDE0B6B3A763FE0C0, -4), "1E18"}, // 18 digits ...500: the 16th digit alone rounds up
+        {X(0xDE0B6B3A763FE0B0, -4), "9.99999999999999E17"},
         {-9.9999999999999995, "-10"},
     };
     ExpectTexts(cases, std::size(cases));
@@ -99,14 +110,14 @@ TEST(NumberText, RoundsFifteenDigitsByTheSixteenthDigitAlone) {
         // Sixteenth digit exactly 5 followed by zeros: rounds up.
         {1234567890123455.0, "1.23456789012346E15"},
         {123456789012345.5, "123456789012346"},
-        {12345678901234.55L, "12345678901234.6"}, // not held exactly; 18 digits ...550
+        {X(0xB3A73CE2FF28CCCD, -20), "12345678901234.6"}, // not held exactly; 18 digits ...550
         {0.5000000000000005, "0.500000000000001"},
         // Sixteenth digit 4: cut, whatever follows.
         {123456789012345.49, "123456789012345"},
         // Eighteen digits first: ....4999 (extended) becomes ...500, and then rounds up, where
         // rounding the exact value to 15 digits at once would cut.
-        {123456789012345.4999L, "123456789012346"},
-        {123456789012345.49999L, "123456789012346"},
+        {X(0xE0910C1BBEF2FFF3, -17), "123456789012346"},
+        {X(0xE0910C1BBEF2FFFF, -17), "123456789012346"},
     };
     ExpectTexts(cases, std::size(cases));
 }
@@ -114,7 +125,7 @@ TEST(NumberText, RoundsFifteenDigitsByTheSixteenthDigitAlone) {
 TEST(NumberText, NegativeNumbersGetAMinusAndNegativeZeroIsZero) {
     const TextCase cases[] = {
         {-0.0, "0"},
-        {-0.0L, "0"},
+        {-Extended(0), "0"},
         {-1.0, "-1"},
         {-0.0001, "-0.0001"},
         {-0.00001, "-1E-5"},
@@ -135,9 +146,9 @@ TEST(NumberText, HugeTinyAndDenormalMagnitudes) {
         {DBL_MIN, "2.2250738585072E-308"},
         {std::numeric_limits<double>::denorm_min(), "4.94065645841247E-324"},
         {3 * std::numeric_limits<double>::denorm_min(), "1.48219693752374E-323"},
-        {LDBL_MAX, "1.18973149535723E4932"},
-        {std::numeric_limits<long double>::denorm_min(), "3.64519953188247E-4951"},
-        {1e4000L, "1E4000"},
+        {X(0xFFFFFFFFFFFFFFFF, 16320), "1.18973149535723E4932"},
+        {X(1, -16445), "3.64519953188247E-4951"},
+        {X(0xD1BA8323FE558C61, 13224), "1E4000"},
         {9.2233720368547758e18, "9.22337203685478E18"},
     };
     ExpectTexts(cases, std::size(cases));
@@ -145,24 +156,26 @@ TEST(NumberText, HugeTinyAndDenormalMagnitudes) {
 
 TEST(NumberText, LongDoubleArgumentsThatAreNotDoubles) {
     const TextCase cases[] = {
-        {2.0L / 3.0L, "0.666666666666667"},
-        {1.0L / 3.0L, "0.333333333333333"},
-        {0.1L, "0.1"},
-        {1.0000000000000005L, "1"},
-        {std::nextafter(1.0L, 2.0L), "1"},
-        {std::nextafter(0.0001L, 0.0L), "0.0001"},
+        {Extended(2) / Extended(3), "0.666666666666667"},
+        {Extended(1) / Extended(3), "0.333333333333333"},
+        {X(0xCCCCCCCCCCCCCCCD, -67), "0.1"},
+        {X(0x8000000000001204, -63), "1"},      // 1.0000000000000005
+        {X(0x8000000000000001, -63), "1"},      // the next number above 1
+        {X(0xD1B71758E219652B, -77), "0.0001"}, // the next number below 0.0001
     };
     ExpectTexts(cases, std::size(cases));
 }
 
 TEST(NumberText, UnreachableInfinitiesAndNaNStillGiveAText) {
-    EXPECT_EQ(calc::NumberText(std::numeric_limits<Extended>::infinity(), '.'), "INF");
-    EXPECT_EQ(calc::NumberText(-std::numeric_limits<Extended>::infinity(), '.'), "-INF");
-    EXPECT_EQ(calc::NumberText(std::numeric_limits<Extended>::quiet_NaN(), '.'), "NAN");
+    const Extended infinity = std::numeric_limits<double>::infinity();
+    EXPECT_EQ(calc::NumberText(infinity, '.'), "INF");
+    EXPECT_EQ(calc::NumberText(-infinity, '.'), "-INF");
+    EXPECT_EQ(calc::NumberText(Extended(std::numeric_limits<double>::quiet_NaN()), '.'), "NAN");
 }
 
 TEST(NumberText, TheBufferFormMatchesTheStringForm) {
-    const Extended values[] = {0.5L, -1e-300L, 123456789012345678.0L, LDBL_MAX, -0.0L};
+    const Extended values[] = {0.5, -1e-300, 123456789012345678.0, X(0xFFFFFFFFFFFFFFFF, 16320),
+                               -Extended(0)};
     for (const Extended v : values) {
         char buffer[calc::NumberTextCapacity];
         const std::size_t n = calc::NumberTextTo(buffer, v, ',');
@@ -170,7 +183,7 @@ TEST(NumberText, TheBufferFormMatchesTheStringForm) {
     }
     // The longest text fits.
     char buffer[calc::NumberTextCapacity];
-    const std::size_t n = calc::NumberTextTo(buffer, -1.23456789012345e-4930L, '.');
+    const std::size_t n = calc::NumberTextTo(buffer, -X(0x92E163DFB320C965, -16440), '.');
     EXPECT_EQ(std::string(buffer, n), "-1.23456789012345E-4930");
 }
 
@@ -180,21 +193,20 @@ TEST(NumberTextScaling, ExactIntegerPathAgreesWithExtendedArithmetic) {
     std::mt19937_64 random(12345);
     int compared = 0;
     for (int i = 0; i < 200000; ++i) {
-        const auto significand = static_cast<Extended>(random() | (1ULL << 63));
         const int exponent = static_cast<int>(random() % 150) - 63 - 90; // 2^-90 .. 2^60
-        const Extended value = std::ldexp(significand, exponent);
+        const Extended value = X(random() | (1ULL << 63), exponent);
         const auto fast = calc::detail::EighteenDigits(value);
         const auto exact = calc::detail::EighteenDigitsExact(value);
-        ASSERT_EQ(fast.digits, exact.digits) << std::hexfloat << value;
-        ASSERT_EQ(fast.k, exact.k) << std::hexfloat << value;
+        ASSERT_EQ(fast.digits, exact.digits) << Hex(value);
+        ASSERT_EQ(fast.k, exact.k) << Hex(value);
         compared += fast.k >= -27 && fast.k <= 27 ? 1 : 0;
     }
     EXPECT_GT(compared, 100000);
 }
 
 TEST(NumberTextScaling, EveryMagnitudeOfDoubleAndExtendedAgreesWithTheExactPath) {
-    // Doubles take the extended arithmetic, the 192-bit product or the table of cut powers of
-    // ten; extended numbers beyond the double range take the exact path itself.
+    // Doubles and extended numbers of every magnitude: the extended arithmetic where the power
+    // of ten is exact, the exact path elsewhere, which then agrees with itself.
     std::mt19937_64 random(2024);
     for (int i = 0; i < 12000; ++i) {
         const auto bits = random();
@@ -202,7 +214,7 @@ TEST(NumberTextScaling, EveryMagnitudeOfDoubleAndExtendedAgreesWithTheExactPath)
         Extended value = 0;
         if (extended) {
             const int exponent = static_cast<int>(random() % 32828) - 16445 - 63;
-            value = std::ldexp(static_cast<Extended>(random() | 1), exponent);
+            value = X(random() | 1, exponent);
         } else {
             const std::uint64_t pattern = random() & 0x7FEFFFFFFFFFFFFFULL; // finite
             double d = 0;
@@ -214,8 +226,8 @@ TEST(NumberTextScaling, EveryMagnitudeOfDoubleAndExtendedAgreesWithTheExactPath)
         }
         const auto fast = calc::detail::EighteenDigits(value);
         const auto exact = calc::detail::EighteenDigitsExact(value);
-        ASSERT_EQ(fast.digits, exact.digits) << std::hexfloat << value;
-        ASSERT_EQ(fast.k, exact.k) << std::hexfloat << value;
+        ASSERT_EQ(fast.digits, exact.digits) << Hex(value);
+        ASSERT_EQ(fast.k, exact.k) << Hex(value);
     }
 }
 
@@ -225,11 +237,10 @@ TEST(NumberTextScaling, TiesAgreeOnBothPaths) {
     std::mt19937_64 random(777);
     for (int i = 0; i < 20000; ++i) {
         const std::uint64_t n = 100000000000000000ULL + random() % 900000000000000000ULL;
-        const Extended half = static_cast<Extended>(n) + 0.5L;
-        for (const Extended v : {half, half / 1024, half * 4}) {
+        for (const Extended v : {X(2 * n + 1, -1), X(2 * n + 1, -11), X(2 * n + 1, 1)}) {
             const auto fast = calc::detail::EighteenDigits(v);
             const auto exact = calc::detail::EighteenDigitsExact(v);
-            ASSERT_EQ(fast.digits, exact.digits) << std::hexfloat << v;
+            ASSERT_EQ(fast.digits, exact.digits) << Hex(v);
             ASSERT_EQ(fast.k, exact.k);
         }
     }
@@ -244,10 +255,10 @@ TEST(NumberTextScaling, TiesAgreeOnBothPaths) {
                 continue; // not 65 bits
             }
             for (int e = -80; e <= 10; ++e) {
-                const Extended v = std::ldexp(static_cast<Extended>(m), e);
+                const Extended v = X(m, e);
                 const auto fast = calc::detail::EighteenDigits(v);
                 const auto exact = calc::detail::EighteenDigitsExact(v);
-                ASSERT_EQ(fast.digits, exact.digits) << std::hexfloat << v;
+                ASSERT_EQ(fast.digits, exact.digits) << Hex(v);
             }
         }
     }

@@ -44,8 +44,9 @@ TEST(Presets, TableHoldsTheFourCharactersInListOrder) {
 
 TEST(Presets, InchesToCmIsTheExtendedNumberNearestToTwoPointFiftyFour) {
     // 2.54 = 0xA28F5C28F5C28F5C.28F5...p-62: the 64-bit significand rounds down.
-    EXPECT_EQ(calc::InchesToCm,
-              std::ldexp(static_cast<calc::Extended>(0xA28F5C28F5C28F5CULL), -62));
+    const calc::ExtendedParts parts = calc::PartsOf(calc::InchesToCm);
+    EXPECT_EQ(parts.significand, 0xA28F5C28F5C28F5CULL);
+    EXPECT_EQ(parts.exponent, -62);
     EXPECT_NE(calc::InchesToCm, static_cast<calc::Extended>(2.54));
 }
 
