@@ -146,6 +146,15 @@ inline bool Agrees(Op op, const Case& c, std::string& why) {
     }
 }
 
+// The number with these fields. A normal number has its integer bit set, a denormal or zero has
+// it clear; the other patterns are not numbers the processor computes with.
+inline SoftExtended Number(bool negative, int biased, std::uint64_t significand) {
+    const std::uint64_t integerBit = std::uint64_t{1} << 63;
+    biased &= 0x7FFF;
+    significand = biased == 0 ? significand & ~integerBit : significand | integerBit;
+    return SoftExtended::FromBits(negative, biased, significand);
+}
+
 // Random cases that reach every corner: whole random bit patterns (NaNs, infinities, denormals
 // of both formats), both ends of the exponent ranges, small odd factors and significands with
 // a tie below their last kept bit, 32-bit integers at their bounds, and the values of the
@@ -251,15 +260,7 @@ public:
 
 private:
     static SoftExtended WithBits(bool negative, int biased, std::uint64_t significand) {
-        // A normal number has its integer bit set, a denormal or zero has it clear; other
-        // patterns are not numbers the processor computes with.
-        const std::uint64_t integerBit = std::uint64_t{1} << 63;
-        if (biased == 0) {
-            significand &= ~integerBit;
-        } else {
-            significand |= integerBit;
-        }
-        return SoftExtended::FromBits(negative, biased, significand);
+        return Number(negative, biased, significand);
     }
 
     std::mt19937_64 random_;
