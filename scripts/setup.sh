@@ -10,6 +10,8 @@ packages=(
     # tests and benchmarks
     googletest libgtest-dev libgmock-dev libbenchmark-dev
     clang-14 libclang-rt-14-dev
+    # the calculation for arm64: a cross compiler and an emulator to run its tests
+    g++-aarch64-linux-gnu qemu-user
     # running the window (also on a headless machine) and driving it for real
     qt6-qpa-plugins xvfb xauth xdotool openbox x11-utils xclip fonts-dejavu-core imagemagick
     locales util-linux python3 time

@@ -16,10 +16,15 @@ namespace {
 class Iconv {
 public:
     Iconv(const char* to, const char* from)
-        : cd_(iconv_open(to, from)) {
-        EXPECT_NE(cd_, reinterpret_cast<iconv_t>(-1)) << "iconv cannot convert from " << from;
+        : cd_(iconv_open(to, from)) {}
+    ~Iconv() {
+        if (Available()) {
+            iconv_close(cd_);
+        }
     }
-    ~Iconv() { iconv_close(cd_); }
+    // A C library without its conversion modules (a cross build's, run under an emulator)
+    // has no reference to offer.
+    bool Available() const { return cd_ != reinterpret_cast<iconv_t>(-1); }
     Iconv(const Iconv&) = delete;
     Iconv& operator=(const Iconv&) = delete;
 
@@ -63,6 +68,9 @@ std::string Utf8Of(char32_t code) {
 
 TEST(Cp1251, EveryByteIsTheCharacterIconvGivesIt) {
     Iconv byIconv("UTF-8", "CP1251");
+    if (!byIconv.Available()) {
+        GTEST_SKIP() << "iconv has no code page 1251 here";
+    }
     for (int b = 0; b < 256; ++b) {
         SCOPED_TRACE(b);
         const char byte = static_cast<char>(b);
@@ -77,6 +85,9 @@ TEST(Cp1251, EveryByteIsTheCharacterIconvGivesIt) {
 
 TEST(Cp1251, EveryUnicodeCharacterIsTheByteIconvGivesItOrNone) {
     Iconv byIconv("CP1251", "UTF-8");
+    if (!byIconv.Available()) {
+        GTEST_SKIP() << "iconv has no code page 1251 here";
+    }
     int held = 0;
     for (char32_t code = 0; code <= 0x10FFFF; ++code) {
         if (code >= 0xD800 && code <= 0xDFFF) {
