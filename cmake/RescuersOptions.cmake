@@ -51,6 +51,9 @@ function(rescuers_add_test)
     cmake_parse_arguments(ARG "QT" "NAME;PREFIX" "SOURCES;LIBS;LABELS" ${ARGN})
     add_executable(${ARG_NAME} ${ARG_SOURCES})
     rescuers_warnings(${ARG_NAME})
+    # The examples that tests of every layer share (tests/support/ExampleLines.h).
+    target_compile_definitions(${ARG_NAME} PRIVATE
+        RESCUERS_EXAMPLE_LINES="${PROJECT_SOURCE_DIR}/tests/data/example_lines.txt")
     target_link_libraries(${ARG_NAME} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock)
     set(env "")
     if(ARG_QT)

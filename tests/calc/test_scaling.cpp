@@ -49,79 +49,23 @@ std::vector<std::string> ToUtf8(const std::vector<std::string>& lines) {
     return utf8;
 }
 
-// The six lines of each example: the character, the three fields and the separator.
+// The six lines of each shared example, with either decimal separator.
 TEST(ResultLines, EachExampleGivesItsSixRussianLines) {
-    struct Case {
-        Character character;
-        std::int32_t h, m, l;
-        char sep;
-        std::vector<std::string> lines;
-    };
-    const Case cases[] = {
-        {Chip, 150, 60, 25, ',', testsupport::kChipStartLines},
-        {Chip,
-         150,
-         60,
-         25,
-         '.',
-         {"Рост = 6.985 см", "Отношение размеров = 21.4745884037223", "Масса = 6.05866171777778 гр",
-          "Масса груза (сила) = 54.2113611111111 гр", "Отнош. к массе груза = 11.176 %",
-          "(то есть в 8.94774516821761 раз)"}},
-        {Monterey,
-         200,
-         130,
-         25,
-         ',',
-         {"Рост = 9,652 см", "Отношение размеров = 20,7210940737671", "Масса = 14,61185335688 гр",
-          "Масса груза (сила) = 58,22569 гр", "Отнош. к массе груза = 25,0952 %",
-          "(то есть в 3,98482578341675 раз)"}},
-        {Gadget,
-         160,
-         70,
-         25,
-         '.',
-         {"Рост = 7.62 см", "Отношение размеров = 20.997375328084", "Масса = 7.56141380859375 гр",
-          "Масса груза (сила) = 56.703515625 гр", "Отнош. к массе груза = 13.335 %",
-          "(то есть в 7.49906261717285 раз)"}},
-        {Dale,
-         157,
-         69,
-         25,
-         '.',
-         {"Рост = 7.366 см", "Отношение размеров = 21.314146076568", "Масса = 7.12599112399852 гр",
-          "Масса груза (сила) = 55.0305854192868 гр", "Отнош. к массе груза = 12.9491464968153 %",
-          "(то есть в 7.7225166944087 раз)"}},
-        {Chip,
-         230,
-         170,
-         200,
-         '.',
-         {"Рост = 6.985 см", "Отношение размеров = 32.9277022190408", "Масса = 4.76172866575573 гр",
-          "Масса груза (сила) = 184.462098298677 гр", "Отнош. к массе груза = 2.58141304347826 %",
-          "(то есть в 38.7384731988715 раз)"}},
-        {Dale,
-         140,
-         30,
-         20,
-         '.',
-         {"Рост = 7.366 см", "Отношение размеров = 19.0062449090415", "Масса = 4.36950550906705 гр",
-          "Масса груза (сила) = 55.3652612244898 гр", "Отнош. к массе груза = 7.89214285714286 %",
-          "(то есть в 12.670829939361 раз)"}},
-        {Monterey,
-         140,
-         30,
-         200,
-         '.',
-         {"Рост = 9.652 см", "Отношение размеров = 14.504765851637", "Масса = 9.83080512909621 гр",
-          "Масса груза (сила) = 950.623510204081 гр", "Отнош. к массе груза = 1.03414285714286 %",
-          "(то есть в 96.6984390109131 раз)"}},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << calc::RescuerPresets[c.character].ListText << ", " << c.h
-                                        << ", " << c.m << ", " << c.l << ", '" << c.sep << "'");
-        const Outcome out = Calculate(c.character, c.h, c.m, c.l, c.sep);
-        EXPECT_EQ(out.error, "");
-        EXPECT_EQ(ToUtf8(out.lines), c.lines);
+    ASSERT_FALSE(testsupport::Examples().empty());
+    for (const testsupport::Example& example : testsupport::Examples()) {
+        std::size_t row = 0;
+        while (row < calc::RescuerPresets.size() &&
+               calc::RescuerPresets[row].ListText != example.character) {
+            ++row;
+        }
+        ASSERT_LT(row, calc::RescuerPresets.size()) << "no character " << example.character;
+        for (const char sep : {',', '.'}) {
+            SCOPED_TRACE(testing::Message() << example.Name() << ", '" << sep << "'");
+            const Outcome out =
+                Calculate(static_cast<Character>(row), example.h, example.m, example.l, sep);
+            EXPECT_EQ(out.error, "");
+            EXPECT_EQ(ToUtf8(out.lines), testsupport::WithSeparator(example.lines, sep));
+        }
     }
 }
 

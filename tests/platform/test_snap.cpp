@@ -130,7 +130,7 @@ TEST(SnapPosition, PutsTheRightEdgeOnePastTheLastPixelWhateverTheWidth) {
     }
 }
 
-TEST(ScreenHolding, IsTheScreenWithTheLargestShareOfTheFrame) {
+TEST(ScreenHolding, IsTheScreenWithTheLargestShareOfTheFrameOrTheNearestWhenOnNone) {
     const QList<QRect> screens = {QRect(0, 0, 1024, 768), QRect(1024, 0, 1280, 1024)};
     struct Case {
         const char* what;
@@ -145,21 +145,7 @@ TEST(ScreenHolding, IsTheScreenWithTheLargestShareOfTheFrame) {
         {"below the first, on the second", {1024 - 300, 800, 450, 277}, 1},
         {"last column on the first", {1024 - 1, 0, 1, 10}, 0},
         {"first column on the second", {1024, 0, 1, 10}, 1},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        EXPECT_EQ(platform::ScreenHolding(c.frame, screens), c.screen);
-    }
-}
-
-TEST(ScreenHolding, IsTheNearestScreenWhenTheFrameIsOnNone) {
-    const QList<QRect> screens = {QRect(0, 0, 1024, 768), QRect(1024, 0, 1280, 1024)};
-    struct Case {
-        const char* what;
-        QRect frame;
-        qsizetype screen;
-    };
-    const std::vector<Case> cases = {
+        // On none of them: the nearest.
         {"left of the first", {-900, 100, 450, 277}, 0},
         {"right of the second", {2304 + 50, 100, 450, 277}, 1},
         {"above the first", {100, -500, 450, 277}, 0},

@@ -1,6 +1,7 @@
 // Hostile input through the real window: long pastes, characters outside code page 1251 and
 // every control character. Nothing may crash, no field may hold more than three characters,
-// and nothing may read as a number that the reading rule refuses.
+// and nothing but ASCII digits may read as a number. Typed characters outside the rule are in
+// the typing table of the input fields' tests.
 #include <QApplication>
 #include <QClipboard>
 #include <QKeyEvent>
@@ -13,7 +14,6 @@
 #include "calc/Scaling.h"
 #include "platform/Locale.h"
 #include "tests/support/WindowTest.h"
-#include "ui/ReadInteger.h"
 #include "ui/TSpinEdit.h"
 
 namespace {
@@ -41,28 +41,29 @@ protected:
         QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, text);
         QApplication::sendEvent(widget, &release);
     }
-
-    // The field's value is what the reading rule makes of its text, never more.
-    static void ExpectReadByTheRule(const ui::TSpinEdit* field) {
-        const std::optional<std::int32_t> read = ui::ReadInteger(field->Text());
-        EXPECT_EQ(field->Value(), read.value_or(field->MinValue()));
-    }
 };
 
-TEST_F(HostileInputTest, LongPastesAreCutToThreeCharactersAndReadByTheRule) {
-    const std::vector<QString> pastes = {
-        QString(10000, QLatin1Char('9')),
-        QStringLiteral("2") + QString(5000, QLatin1Char('0')),
-        QString(4096, QLatin1Char('-')),
-        QStringLiteral("$") + QString(300, QLatin1Char('F')),
-        QString(100000, QLatin1Char(' ')) + QStringLiteral("150"),
-        QStringLiteral("150\n151\n152"),
+TEST_F(HostileInputTest, LongPastesAreCutToTheirFirstThreeCharacters) {
+    struct Case {
+        const char* what;
+        QString paste;
+        QString kept;
+        std::int32_t value; // SpinEdit1 reads 140 to 230; a text that is no number reads 140
     };
-    for (const QString& paste : pastes) {
-        SCOPED_TRACE(paste.left(12).toStdString());
-        PasteOver(form->SpinEdit1, paste);
-        EXPECT_LE(form->SpinEdit1->Text().size(), 3);
-        ExpectReadByTheRule(form->SpinEdit1);
+    const std::vector<Case> cases = {
+        {"ten thousand nines", QString(10000, QLatin1Char('9')), "999", 999},
+        {"a two and zeros", QStringLiteral("2") + QString(5000, QLatin1Char('0')), "200", 200},
+        {"minus signs", QString(4096, QLatin1Char('-')), "---", 140},
+        {"a long hexadecimal", QStringLiteral("$") + QString(300, QLatin1Char('F')), "$FF", 255},
+        {"spaces before a number", QString(100000, QLatin1Char(' ')) + QStringLiteral("150"), "   ",
+         140},
+        {"several lines", QStringLiteral("150\n151\n152"), "150", 150},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        PasteOver(form->SpinEdit1, c.paste);
+        EXPECT_EQ(form->SpinEdit1->Text(), c.kept);
+        EXPECT_EQ(form->SpinEdit1->Value(), c.value);
     }
 }
 
@@ -84,7 +85,6 @@ TEST_F(HostileInputTest, DigitsOfOtherScriptsAndCharactersOutsideTheCodePageAreN
         SCOPED_TRACE(utf8);
         PasteOver(form->SpinEdit2, QString::fromUtf8(utf8));
         EXPECT_EQ(form->SpinEdit2->Value(), form->SpinEdit2->MinValue());
-        ExpectReadByTheRule(form->SpinEdit2);
     }
 
     // Left with such a text, the field keeps it, and OK calculates with the minimum.
@@ -98,7 +98,7 @@ TEST_F(HostileInputTest, DigitsOfOtherScriptsAndCharactersOutsideTheCodePageAreN
     EXPECT_TRUE(services.boxes.empty());
 }
 
-TEST_F(HostileInputTest, EveryControlCharacterTypedLeavesAFieldThatReadsByTheRule) {
+TEST_F(HostileInputTest, NoControlCharacterTypedChangesAField) {
     ui::TSpinEdit* field = form->SpinEdit3;
     for (int code = 0; code < 32; ++code) {
         SCOPED_TRACE(code);
@@ -108,25 +108,10 @@ TEST_F(HostileInputTest, EveryControlCharacterTypedLeavesAFieldThatReadsByTheRul
         Type(field->Edit(), QString(QChar(static_cast<char16_t>(code))));
         // Carriage return is the one control character refused with a beep.
         EXPECT_EQ(services.beeps - beepsBefore, code == '\r' ? 1 : 0);
-        EXPECT_LE(field->Text().size(), 3);
-        ExpectReadByTheRule(field);
+        EXPECT_EQ(field->Text(), "42");
+        EXPECT_EQ(field->Value(), 42);
     }
     EXPECT_TRUE(form->Memo1Text().empty()) << "no control character presses OK from a field";
-}
-
-TEST_F(HostileInputTest, TypedCharactersOutsideTheRuleBeepAndLeaveTheTextAlone) {
-    ui::TSpinEdit* field = form->SpinEdit1;
-    field->Edit()->setFocus(Qt::TabFocusReason);
-    field->Edit()->setText(QStringLiteral("15"));
-    field->Edit()->setCursorPosition(2);
-    const std::vector<const char*> typed = {"Ж", "ё", "€", "😀", "١", "０", "\u00a0", "x", "$"};
-    for (const char* utf8 : typed) {
-        SCOPED_TRACE(utf8);
-        const int beepsBefore = services.beeps;
-        Type(field->Edit(), QString::fromUtf8(utf8));
-        EXPECT_EQ(field->Text(), "15");
-        EXPECT_GE(services.beeps - beepsBefore, 1);
-    }
 }
 
 } // namespace

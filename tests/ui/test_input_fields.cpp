@@ -406,9 +406,14 @@ TEST_F(InputFieldsTest, TypingTakesSignsDigitsAndTheDecimalSeparatorOnly) {
         {"=", '.', false},
         {"\x7f", '.', false},
         {QString::fromUtf8("я"), '.', false},
+        {QString::fromUtf8("Ж"), ',', false},
+        {QString::fromUtf8("ё"), '.', false},
         {QString::fromUtf8("é"), '.', false},
-        {QString::fromUtf8("١"), '.', false},
+        {QString::fromUtf8("١"), '.', false},  // an Arabic-Indic digit
+        {QString::fromUtf8("０"), '.', false}, // a full-width digit
         {QString::fromUtf8("€"), '.', false},
+        {QString::fromUtf8("😀"), '.', false}, // outside the basic plane
+        {QString::fromUtf8("\u00a0"), '.', false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed.toStdString() + " with separator " + c.separator);
@@ -698,17 +703,30 @@ protected:
 
     void Settle() { QCoreApplication::processEvents(); }
 
+    // A row of the preset table, and the index of its last row.
+    static const calc::TRescuerPreset& Preset(int index) {
+        return calc::RescuerPresets.at(static_cast<std::size_t>(index));
+    }
+    static int LastEntry() { return static_cast<int>(calc::RescuerPresets.size()) - 1; }
+
+    // The fields and RescuerHeightCm hold the suggestions of the preset table's row.
+    void ExpectPresetApplied(int index) const {
+        SCOPED_TRACE(testing::Message() << "preset " << Preset(index).ListText);
+        EXPECT_EQ(form->SpinEdit1->Text(), QString::number(Preset(index).HumanHeightCm));
+        EXPECT_EQ(form->SpinEdit2->Text(), QString::number(Preset(index).HumanMassKg));
+        EXPECT_EQ(ui::RescuerHeightCm, calc::InchesToCentimetres(Preset(index).HeightInches));
+    }
+
     // The index that was selected at each close-up, in order.
     std::vector<int> closeUps;
 };
 
-TEST_F(CharacterListTest, HoldsTheFourCharactersUnsortedWithChipSelected) {
+TEST_F(CharacterListTest, HoldsTheCharactersOfThePresetTableUnsortedWithTheFirstSelected) {
     ui::TComboBox* list = form->ComboBox1;
-    ASSERT_EQ(list->count(), 4);
-    EXPECT_EQ(list->itemText(0), "Chip");
-    EXPECT_EQ(list->itemText(1), "Gadget Hackwrench");
-    EXPECT_EQ(list->itemText(2), "Monterey Jack");
-    EXPECT_EQ(list->itemText(3), "Dale");
+    ASSERT_EQ(list->count(), LastEntry() + 1);
+    for (int i = 0; i < list->count(); ++i) {
+        EXPECT_EQ(list->itemText(i).toStdString(), Preset(i).ListText);
+    }
     EXPECT_EQ(list->currentIndex(), 0);
     EXPECT_EQ(list->maxVisibleItems(), 8);
     EXPECT_FALSE(list->isEditable());
@@ -722,13 +740,13 @@ TEST_F(CharacterListTest, EveryWayOfClosingRaisesCloseUpOnceWithTheFinalEntry) {
         int expectedIndex;
     };
     const std::vector<Case> cases = {
-        {"Enter on Dale",
+        {"Enter on the last entry",
          [] {
              KeyToDropDown(Qt::Key_End);
              KeyToDropDown(Qt::Key_Return);
          },
-         3},
-        {"Escape after moving to Dale",
+         LastEntry()},
+        {"Escape after moving to the last entry",
          [] {
              KeyToDropDown(Qt::Key_End);
              KeyToDropDown(Qt::Key_Escape);
@@ -787,36 +805,32 @@ TEST_F(CharacterListTest, EnterWithTheDropDownOpenAppliesTheEntryWithoutCalculat
     Open();
     KeyToDropDown(Qt::Key_End);
     KeyToDropDown(Qt::Key_Return);
-    EXPECT_EQ(closeUps, std::vector<int>{3}) << "raised at once, not later";
-    EXPECT_EQ(form->SpinEdit1->Text(), "157");
-    EXPECT_EQ(form->SpinEdit2->Text(), "69");
-    EXPECT_EQ(ui::RescuerHeightCm, calc::InchesToCentimetres(2.9));
+    EXPECT_EQ(closeUps, std::vector<int>{LastEntry()}) << "raised at once, not later";
+    ExpectPresetApplied(LastEntry());
     EXPECT_TRUE(form->Memo1Text().empty()) << "OK was not pressed";
     EXPECT_EQ(QApplication::focusWidget(), form->ComboBox1);
 
     QTest::keyClick(form->ComboBox1, Qt::Key_Return);
-    EXPECT_EQ(form->Memo1Text(), ExpectedBox(157, 69, 25)) << "the second Enter calculates";
+    const calc::TRescuerPreset& last = Preset(LastEntry());
+    EXPECT_EQ(form->Memo1Text(), ExpectedBox(last.HumanHeightCm, last.HumanMassKg, 25))
+        << "the second Enter calculates";
     EXPECT_EQ(closeUps.size(), 1u);
 }
 
 TEST_F(CharacterListTest, ChangingTheEntryWhileClosedAppliesNothingUntilTheDropDownCloses) {
-    for (int i = 0; i < 3; ++i) {
+    for (int i = 0; i < LastEntry(); ++i) {
         QTest::keyClick(form->ComboBox1, Qt::Key_Down);
     }
     Settle();
-    EXPECT_EQ(form->ComboBox1->currentText(), "Dale");
+    EXPECT_EQ(form->ComboBox1->currentIndex(), LastEntry());
     EXPECT_TRUE(closeUps.empty());
-    EXPECT_EQ(form->SpinEdit1->Text(), "150");
-    EXPECT_EQ(form->SpinEdit2->Text(), "60");
-    EXPECT_EQ(ui::RescuerHeightCm, 6.985);
+    ExpectPresetApplied(0);
 
     Open();
     KeyToDropDown(Qt::Key_Escape);
     Settle();
-    EXPECT_EQ(closeUps, std::vector<int>{3});
-    EXPECT_EQ(form->SpinEdit1->Text(), "157");
-    EXPECT_EQ(form->SpinEdit2->Text(), "69");
-    EXPECT_EQ(ui::RescuerHeightCm, calc::InchesToCentimetres(2.9));
+    EXPECT_EQ(closeUps, std::vector<int>{LastEntry()});
+    ExpectPresetApplied(LastEntry());
 }
 
 TEST_F(CharacterListTest, ClosingOnTheSameEntryPutsTheSuggestedValuesBack) {
@@ -826,16 +840,21 @@ TEST_F(CharacterListTest, ClosingOnTheSameEntryPutsTheSuggestedValuesBack) {
     KeyToDropDown(Qt::Key_Return);
     Settle();
     EXPECT_EQ(closeUps, std::vector<int>{0});
-    EXPECT_EQ(form->SpinEdit1->Text(), "150");
-    EXPECT_EQ(form->SpinEdit2->Text(), "60");
+    ExpectPresetApplied(0);
 }
 
 TEST_F(CharacterListTest, TypingALetterSelectsByFirstLetterAndAppliesNothing) {
-    QTest::keyClick(form->ComboBox1, Qt::Key_M);
+    // The first entry after the first that starts with another letter than the first's.
+    int target = 1;
+    while (target <= LastEntry() && Preset(target).ListText[0] == Preset(0).ListText[0]) {
+        ++target;
+    }
+    ASSERT_LE(target, LastEntry());
+    QTest::keyClicks(form->ComboBox1, QString(QChar::fromLatin1(Preset(target).ListText[0])));
     Settle();
-    EXPECT_EQ(form->ComboBox1->currentText(), "Monterey Jack");
+    EXPECT_EQ(form->ComboBox1->currentIndex(), target);
     EXPECT_TRUE(closeUps.empty());
-    EXPECT_EQ(form->SpinEdit1->Text(), "150");
+    ExpectPresetApplied(0);
 }
 
 } // namespace

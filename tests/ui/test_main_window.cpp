@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "calc/Presets.h"
 #include "platform/Application.h"
 #include "platform/Locale.h"
 #include "platform/WindowFrame.h"
@@ -31,7 +32,7 @@ std::string BoxText(const std::vector<std::string>& lines) {
     return testsupport::BoxText(lines, platform::DecimalSeparator());
 }
 
-const std::vector<std::string>& kChipStartLines = testsupport::kChipStartLines;
+const std::vector<std::string>& kChipStartLines = testsupport::ExampleLines("Chip 150 60 25");
 
 class MainWindowTest : public WindowTest {};
 
@@ -79,10 +80,10 @@ TEST_F(MainWindowTest, IsLaidOutAsDesigned) {
     EXPECT_TRUE(form->Memo1->isReadOnly());
     EXPECT_EQ(form->Memo1->lineWrapMode(), QPlainTextEdit::NoWrap);
 
-    const QStringList entries = {"Chip", "Gadget Hackwrench", "Monterey Jack", "Dale"};
-    ASSERT_EQ(form->ComboBox1->count(), entries.size());
+    ASSERT_EQ(static_cast<std::size_t>(form->ComboBox1->count()), calc::RescuerPresets.size());
     for (int i = 0; i < form->ComboBox1->count(); ++i) {
-        EXPECT_EQ(form->ComboBox1->itemText(i), entries[i]);
+        EXPECT_EQ(form->ComboBox1->itemText(i).toStdString(),
+                  calc::RescuerPresets[static_cast<std::size_t>(i)].ListText);
     }
 }
 
@@ -129,10 +130,7 @@ TEST_F(MainWindowTest, MontereyJackPresetGivesItsOwnLines) {
     EXPECT_EQ(form->SpinEdit3->Text(), "25");
     EXPECT_EQ(ui::RescuerHeightCm, 9.6519999999999992);
     form->BitBtn1->click();
-    EXPECT_EQ(form->Memo1Text(),
-              BoxText({"Рост = 9,652 см", "Отношение размеров = 20,7210940737671",
-                       "Масса = 14,61185335688 гр", "Масса груза (сила) = 58,22569 гр",
-                       "Отнош. к массе груза = 25,0952 %", "(то есть в 3,98482578341675 раз)"}));
+    EXPECT_EQ(form->Memo1Text(), BoxText(testsupport::ExampleLines("Monterey Jack 200 130 25")));
 }
 
 TEST_F(MainWindowTest, AFailingCalculationShowsTheErrorBoxAndKeepsTheBox) {

@@ -34,7 +34,8 @@ const QString kDialogTitle = QString::fromUtf8("Спаси и сохрани и�
 // The six lines after start-up ("Chip", 150, 60, 25) in code page 1251, CR LF after each,
 // with the decimal separator in force.
 std::string ChipStartText() {
-    return testsupport::BoxText(testsupport::kChipStartLines, platform::DecimalSeparator());
+    return testsupport::BoxText(testsupport::ExampleLines("Chip 150 60 25"),
+                                platform::DecimalSeparator());
 }
 
 std::string ReadBytes(const fs::path& path) {
