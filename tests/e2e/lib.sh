@@ -14,6 +14,11 @@ if [ $# -lt 2 ]; then
 fi
 E2E_RESCUERS=$(realpath "$1")
 E2E_BUILD_DIR=$(realpath "$2")
+E2E_EXAMPLE_LINES="$(dirname "${BASH_SOURCE[0]}")/../data/example_lines.txt"
+# The program that tells where the window's controls lie (control_geometry.cpp); CTest names
+# it. Without it the scripts that click a control cannot run.
+E2E_CONTROL_GEOMETRY=${E2E_CONTROL_GEOMETRY:-}
+E2E_CONTROLS=""
 E2E_NAME=$(basename "$0" .sh)
 E2E_CAPTION="Расчёт физических параметров спасателей"
 # Message boxes carry the application title: the program file's name cut at its first ".",
@@ -125,13 +130,7 @@ e2e_has_wm() {
 # window is visible and active. Sets E2E_APP_PID and E2E_WINDOW.
 e2e_start_rescuers() {
     local locale=$1 program=${2:-$E2E_RESCUERS}
-    (
-        cd "$E2E_HOME"
-        exec env -u LANGUAGE -u QT_SCALE_FACTOR -u QT_SCREEN_SCALE_FACTORS \
-            HOME="$E2E_HOME" LANG="$locale" LC_ALL="$locale" TZ="Asia/Vladivostok" \
-            XDG_RUNTIME_DIR="$E2E_TMP/runtime" XDG_CONFIG_HOME="$E2E_HOME/.config" \
-            QT_QPA_PLATFORM=xcb "$program"
-    ) >"$E2E_TMP/rescuers.log" 2>&1 &
+    e2e_run_as_user "$locale" "$program" >"$E2E_TMP/rescuers.log" 2>&1 &
     E2E_APP_PID=$!
     e2e_wait 30 "the main window \"$E2E_CAPTION\"" e2e_find_main_window
     E2E_WINDOW=$(e2e_find_main_window)
@@ -145,7 +144,34 @@ e2e_start_rescuers() {
         read -r left right top bottom < <(e2e_frame_extents "$E2E_WINDOW")
         e2e_fail "the window keeps an outer width of $((w + left + right)), not 450 (client ${w}x${h} at $x,$y, frame $left,$right,$top,$bottom)"
     fi
+    if [ -n "$E2E_CONTROL_GEOMETRY" ]; then
+        E2E_CONTROLS=$(e2e_run_as_user "$locale" "$E2E_CONTROL_GEOMETRY" 2>>"$E2E_TMP/rescuers.log") ||
+            e2e_fail "the controls' places could not be computed"
+    fi
     e2e_log "program started under $locale, window $E2E_WINDOW"
+}
+
+# e2e_run_as_user LOCALE PROGRAM: runs a program of ours in the fresh home folder under LOCALE,
+# with a time zone far from UTC, on the private X server. Call it in a subshell of its own (with
+# & or inside $(...)), which the program then replaces, so that $! is the program's process.
+e2e_run_as_user() {
+    local locale=$1 program=$2
+    cd "$E2E_HOME"
+    exec env -u LANGUAGE -u QT_SCALE_FACTOR -u QT_SCREEN_SCALE_FACTORS \
+        HOME="$E2E_HOME" LANG="$locale" LC_ALL="$locale" TZ="Asia/Vladivostok" \
+        XDG_RUNTIME_DIR="$E2E_TMP/runtime" XDG_CONFIG_HOME="$E2E_HOME/.config" \
+        QT_QPA_PLATFORM=xcb "$program"
+}
+
+# e2e_click_control NAME: a real left click on the centre of a control of the main window
+# (Snap1, N1, N3, about1, SpinEdit1, SpinEdit2, SpinEdit3, BitBtn1), found where the window
+# lays it out with the fonts of this display.
+e2e_click_control() {
+    local place
+    place=$(awk -v name="$1" '$1 == name { print $2, $3 }' <<<"$E2E_CONTROLS")
+    [ -n "$place" ] || e2e_fail "no place known for the control $1"
+    # shellcheck disable=SC2086
+    e2e_click_client $place
 }
 
 e2e_outer_width_is() {
@@ -243,28 +269,33 @@ e2e_clipboard_changed() {
     [ "$now" != "$E2E_MARKER" ]
 }
 
-# The six result lines as code page 1251 bytes, CR LF after each: what the result box holds
-# and what a report file must contain.
-e2e_expected_report() {
-    local line
-    for line in "$@"; do
-        printf '%s\r\n' "$line"
-    done | iconv -f UTF-8 -t CP1251
+# e2e_example_lines NAME SEPARATOR: the six result lines of an example of the shared file
+# (tests/data/example_lines.txt; NAME as its header, "Chip 150 60 25") with the separator in
+# place of "," inside the numbers, one line each.
+e2e_example_lines() {
+    local name=$1 separator=$2
+    awk -v header="[$name]" '
+        $0 == header { taking = 1; next }
+        /^\[/ { taking = 0 }
+        taking && !/^#/ { print }' "$E2E_EXAMPLE_LINES" |
+        sed "s/\([0-9]\),\([0-9]\)/\1$separator\2/g"
 }
 
-# The menu bar's items are laid out left to right: "Snap X", "Сохранить в файл",
-# "Быстрое сохранение", "about". "Быстрое сохранение" has no access key, so the scripts click
-# it. Measured once with the DejaVu Sans font at 13 px: the item spans x = 209 to 352 of the
-# client area and the bar is 21 pixels high; this point lies well inside it.
-E2E_QUICKSAVE_X=280
-E2E_QUICKSAVE_Y=10
+# e2e_example_report NAME SEPARATOR: the same lines as code page 1251 bytes, CR LF after each:
+# what the result box holds and what a report file must contain.
+e2e_example_report() {
+    local lines
+    lines=$(e2e_example_lines "$1" "$2")
+    [ "$(wc -l <<<"$lines")" -eq 6 ] || e2e_fail "the example \"$1\" has no six lines"
+    sed 's/$/\r/' <<<"$lines" | iconv -f UTF-8 -t CP1251
+}
 
-# Chooses "Быстрое сохранение" with a real click, checks the confirmation box (its title),
+# Chooses "Быстрое сохранение" (N3, which has no access key) with a real click, checks the confirmation box (its title),
 # closes it with Enter and prints the path of the one report file in the home folder.
 e2e_quick_save() {
     local before after box
     before=$(date -u +%s)
-    e2e_click_client "$E2E_QUICKSAVE_X" "$E2E_QUICKSAVE_Y"
+    e2e_click_control N3
     e2e_wait 10 "the confirmation box titled \"$E2E_TITLE\"" e2e_find_box
     box=$(e2e_find_box)
     after=$(date -u +%s)

@@ -8,9 +8,7 @@ source "$(dirname "$0")/lib.sh" "$@"
 e2e_start_x
 e2e_start_rescuers en_US.UTF-8
 
-# The text part of SpinEdit1: the field stands at 108,4 of the laid-out area, which begins one
-# pixel inside the client area below the 21-pixel menu bar.
-e2e_click_client $((1 + 108 + 10)) $((21 + 1 + 4 + 13))
+e2e_click_control SpinEdit1
 e2e_key ctrl+a
 e2e_type 999
 
@@ -35,12 +33,6 @@ check_field_after_leaving SpinEdit3 200
 e2e_key space
 file=$(e2e_quick_save)
 
-e2e_expected_report \
-    "Рост = 6.985 см" \
-    "Отношение размеров = 32.9277022190408" \
-    "Масса = 4.76172866575573 гр" \
-    "Масса груза (сила) = 184.462098298677 гр" \
-    "Отнош. к массе груза = 2.58141304347826 %" \
-    "(то есть в 38.7384731988715 раз)" >"$E2E_TMP/expected.txt"
+e2e_example_report "Chip 230 170 200" . >"$E2E_TMP/expected.txt"
 e2e_compare_file "$file" "$E2E_TMP/expected.txt"
 e2e_pass

@@ -11,13 +11,7 @@ e2e_key Return
 file=$(e2e_quick_save)
 e2e_log "quick save wrote $(basename "$file"), $(stat -c %s "$file") bytes"
 
-e2e_expected_report \
-    "Рост = 6,985 см" \
-    "Отношение размеров = 21,4745884037223" \
-    "Масса = 6,05866171777778 гр" \
-    "Масса груза (сила) = 54,2113611111111 гр" \
-    "Отнош. к массе груза = 11,176 %" \
-    "(то есть в 8,94774516821761 раз)" >"$E2E_TMP/expected.txt"
+e2e_example_report "Chip 150 60 25" , >"$E2E_TMP/expected.txt"
 [ "$(stat -c %s "$E2E_TMP/expected.txt")" -eq 194 ] || e2e_fail "the expected report is not 194 bytes"
 e2e_compare_file "$file" "$E2E_TMP/expected.txt"
 e2e_pass

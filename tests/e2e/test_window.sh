@@ -49,7 +49,7 @@ fi
 # The result box has the focus at start; Enter there runs the calculation with the preset
 # values. Its text is read back through the clipboard.
 e2e_key Return
-expected=$'Рост = 6,985 см\nОтношение размеров = 21,4745884037223\nМасса = 6,05866171777778 гр\nМасса груза (сила) = 54,2113611111111 гр\nОтнош. к массе груза = 11,176 %\n(то есть в 8,94774516821761 раз)'
+expected=$(e2e_example_lines "Chip 150 60 25" ,)
 shown=$(e2e_copy_focused)
 [ "$shown" = "$expected" ] || e2e_fail "the result box shows:
 $shown"
