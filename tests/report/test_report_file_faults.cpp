@@ -1,7 +1,7 @@
 // Real faults of the system under the report writer: a folder or file the user may not write,
 // a read-only file system, a full disk, no file descriptors left. Each runs in a child process
-// (another user, a private mount, a lower limit) and reports back what it saw; in every case
-// the old file keeps its bytes and no temporary file is left behind.
+// (another user, a private mount, a lower limit) and reports back what it saw; wherever a save
+// fails, the old file keeps its bytes and no temporary file is left behind.
 #include <cerrno>
 #include <csignal>
 #include <cstring>
@@ -139,9 +139,9 @@ protected:
     TempFolder folder;
 };
 
-TEST_F(ReportFileFaults, AFolderTheUserMayNotWriteIsAccessDenied) {
+TEST_F(ReportFileFaults, AFolderTheUserMayNotWriteTakesNoNewFileButItsWritableFileInPlace) {
     // The folder belongs to someone else and is closed for writing; the old file in it is
-    // writable by anyone, but a save never cuts a file in place.
+    // writable by anyone, so it is written where it is, as a shell's redirection would.
     const fs::path sub = MakeFolderWithOldFile("closed", 0555, 0666, 0, 0);
     const ChildReport report = AsUnprivilegedUser(sub, [&] {
         return Outcome(sub / "new.txt", SixResultLines()) + "\n" +
@@ -150,8 +150,9 @@ TEST_F(ReportFileFaults, AFolderTheUserMayNotWriteIsAccessDenied) {
     if (report.skipped) {
         GTEST_SKIP() << report.text;
     }
-    EXPECT_EQ(report.text, "13 File access denied\n13 File access denied");
-    EXPECT_EQ(ReadBytes(sub / "old.txt"), kOld);
+    EXPECT_EQ(report.text, "13 File access denied\nok");
+    EXPECT_EQ(ReadBytes(sub / "old.txt"), SixResultLines());
+    EXPECT_EQ(ModeOf(sub / "old.txt") & 07777, 0666u);
     EXPECT_EQ(Names(sub), std::vector<std::string>{"old.txt"});
 }
 

@@ -3,10 +3,10 @@
 #include <cerrno>
 #include <chrono>
 #include <climits>
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <string>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include "report/Report.h"
@@ -133,29 +133,16 @@ TEST_F(WriteReportFileTest, WritesThroughASymbolicLinkAndKeepsTheLink) {
 TEST_F(WriteReportFileTest, WritesIntoAPipeWithoutReplacingIt) {
     const std::string pipePath = folder / "pipe";
     ASSERT_EQ(::mkfifo(pipePath.c_str(), 0600), 0);
-    int received[2];
-    ASSERT_EQ(::pipe(received), 0);
-    const pid_t reader = ::fork();
+    // The reader is there first; the text fits into the pipe, so it arrives without a wait.
+    const int reader = ::open(pipePath.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     ASSERT_GE(reader, 0);
-    if (reader == 0) {
-        // The reader passes on what arrives through the named pipe; should the pipe be
-        // replaced instead of written, it gives up after a while rather than hang the test.
-        ::close(received[0]);
-        ::alarm(20);
-        const std::string bytes = ReadBytes(pipePath);
-        const ssize_t sent = ::write(received[1], bytes.data(), bytes.size());
-        ::_exit(sent == static_cast<ssize_t>(bytes.size()) ? 0 : 1);
-    }
-    ::close(received[1]);
     const auto failure = TryWrite(pipePath, SixResultLines());
     std::string arrived;
     char buffer[4096];
-    for (ssize_t n; (n = ::read(received[0], buffer, sizeof buffer)) > 0;) {
+    for (ssize_t n; (n = ::read(reader, buffer, sizeof buffer)) > 0;) {
         arrived.append(buffer, static_cast<std::size_t>(n));
     }
-    ::close(received[0]);
-    int status = 0;
-    ::waitpid(reader, &status, 0);
+    ::close(reader);
 
     EXPECT_FALSE(failure) << failure->message;
     EXPECT_EQ(arrived, SixResultLines());
