@@ -1,21 +1,42 @@
 #include "platform/Paths.h"
 
 #include <QDir>
+#include <QFile>
+#include <cstdlib>
 #include <filesystem>
 #include <system_error>
+#ifndef Q_OS_WIN
+#include <pwd.h>
+#include <unistd.h>
+#endif
 
 namespace platform {
 
-QString RootFolder() {
+std::string RootFolderPath() {
 #ifdef Q_OS_WIN
-    return QStringLiteral("c:\\");
+    return "c:\\";
 #else
-    QString home = QDir::toNativeSeparators(QDir::homePath());
-    if (!home.endsWith(PathSeparator())) {
-        home += PathSeparator();
+    const auto usable = [](const char* home) {
+        return home != nullptr && home[0] == '/';
+    };
+    const char* home = std::getenv("HOME");
+    if (!usable(home)) {
+        const passwd* user = ::getpwuid(::getuid());
+        home = user != nullptr ? user->pw_dir : nullptr;
     }
-    return home;
+    if (!usable(home)) {
+        return {};
+    }
+    std::string folder = home;
+    if (folder.back() != '/') {
+        folder += '/';
+    }
+    return folder;
 #endif
+}
+
+QString RootFolder() {
+    return QFile::decodeName(QByteArray::fromStdString(RootFolderPath()));
 }
 
 QString CurrentDirectory() {
@@ -24,12 +45,13 @@ QString CurrentDirectory() {
     if (error) {
         return {};
     }
-    return QString::fromStdString(path.string());
+    return QFile::decodeName(QByteArray::fromStdString(path.native()));
 }
 
 bool SetCurrentDirectory(const QString& path) {
     std::error_code error;
-    std::filesystem::current_path(std::filesystem::path(path.toStdString()), error);
+    std::filesystem::current_path(std::filesystem::path(QFile::encodeName(path).toStdString()),
+                                  error);
     return !error;
 }
 

@@ -37,10 +37,13 @@ void TForm1::Snap1Click(QObject* /*Sender*/) {
 }
 
 void TForm1::about1Click(QObject* /*Sender*/) {
+    const QString folder = platform::CurrentDirectory();
+    if (folder.isEmpty()) {
+        return; // the current folder has been removed: there is no readme to open
+    }
     // At the root the directory already ends with the separator, so the path gets two in a
     // row; the shell does not mind.
-    ReadmePath =
-        platform::CurrentDirectory() + platform::PathSeparator() + QStringLiteral("rm.txt");
+    ReadmePath = folder + platform::PathSeparator() + QStringLiteral("rm.txt");
     platform::services().OpenDocument(ReadmePath);
 }
 

@@ -3,6 +3,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <cerrno>
 
 #include "platform/Application.h"
 #include "platform/Paths.h"
@@ -76,7 +77,12 @@ void TForm1::N1Click(QObject* /*Sender*/) {
 }
 
 void TForm1::N3Click(QObject* /*Sender*/) {
-    QuickSavePath = FileName(platform::RootFolder()) + report::TimeStampName() + ".txt";
+    const std::string root = platform::RootFolderPath();
+    if (root.empty()) {
+        // No home folder is known: a bare name would land in whatever folder is current.
+        throw report::EInOutError(ENOENT, report::InOutErrorMessage(ENOENT));
+    }
+    QuickSavePath = root + report::TimeStampName() + ".txt";
     report::WriteReportFile(QuickSavePath, Memo1Text());
     platform::services().ShowMessageBox(this, platform::ApplicationTitle(),
                                         QString::fromUtf8("Файл сохранён на С:\\"));

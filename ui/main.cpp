@@ -4,9 +4,14 @@
 #include <cstdlib>
 
 #include "platform/Locale.h"
+#include "report/Report.h"
 #include "ui/Ug1_1.h"
 
 int main(int argc, char* argv[]) {
+    // A save into a pipe whose reader has gone, or past the file size limit, is an error that
+    // the error box shows, not the end of the program.
+    report::IgnoreWriteSignals();
+
     // Positions, sizes and the font height are used unchanged on every display.
     qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
 

@@ -6,6 +6,7 @@
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
+#include <filesystem>
 #include <vector>
 
 #include "platform/Paths.h"
@@ -217,6 +218,22 @@ TEST_F(MenuCommandsTest, AboutAtTheRootPutsTwoSeparatorsBeforeTheFileName) {
     ASSERT_EQ(services.openedDocuments.size(), 1U);
     EXPECT_EQ(services.openedDocuments[0], QStringLiteral("//rm.txt"));
     EXPECT_EQ(ui::ReadmePath, QStringLiteral("//rm.txt"));
+}
+
+TEST_F(MenuCommandsTest, AboutOpensNothingWhenTheCurrentFolderIsGone) {
+    const std::filesystem::path back = std::filesystem::current_path();
+    QTemporaryDir parent;
+    ASSERT_TRUE(parent.isValid());
+    const QString gone = parent.path() + QStringLiteral("/gone");
+    ASSERT_TRUE(QDir().mkdir(gone));
+    ASSERT_TRUE(platform::SetCurrentDirectory(gone));
+    ASSERT_TRUE(QDir().rmdir(gone));
+
+    form->about1->trigger();
+    std::filesystem::current_path(back);
+    EXPECT_TRUE(services.openedDocuments.empty());
+    EXPECT_TRUE(ui::ReadmePath.isEmpty());
+    EXPECT_TRUE(services.boxes.empty());
 }
 
 TEST_F(MenuCommandsTest, AltAChoosesAbout) {

@@ -182,6 +182,20 @@ TEST_F(ReportCommandsTest, FailedQuickSaveShowsTheErrorAndNoConfirmation) {
     EXPECT_TRUE(fs::is_directory(Home() / "5-3-2024_9-7-3.txt"));
 }
 
+TEST_F(ReportCommandsTest, QuickSaveWritesIntoAHomeWhoseNameIsNotUtf8) {
+    // "Дом" in code page 1251: bytes that are no UTF-8 text reach the system unchanged.
+    const fs::path folder = Home() / "\xC4\xEE\xEC";
+    ASSERT_TRUE(fs::create_directory(folder));
+    qputenv("HOME", QByteArray::fromStdString(folder.string()));
+    Calculate();
+    ClickMenu(form->N3);
+
+    EXPECT_EQ(ui::QuickSavePath, (folder / "5-3-2024_9-7-3.txt").string());
+    EXPECT_EQ(ReadBytes(folder / "5-3-2024_9-7-3.txt"), ChipStartText());
+    ASSERT_EQ(services.boxes.size(), 1u);
+    EXPECT_EQ(services.boxes[0].text, kConfirmation);
+}
+
 // ---- The save dialog -----------------------------------------------------------------
 
 TEST_F(ReportCommandsTest, SaveDialogProposesTheTimeStampInTheRootFolderWithItsSettings) {
