@@ -1,0 +1,66 @@
+#!/usr/bin/env bash
+# Quick save where the file cannot be written, through the real window: onto a named pipe that
+# no one reads, and past a file size limit of 100 bytes (the program is started under
+# `prlimit --fsize=100`). Each time the error box appears with the system's error, the program
+# goes on, and the home folder holds nothing new.
+source "$(dirname "$0")/lib.sh" "$@"
+
+# The program under the limit; prlimit runs it in its own place, so the process stays the same.
+cat >"$E2E_TMP/limited" <<SCRIPT
+#!/bin/sh
+exec prlimit --fsize=100 -- "$E2E_RESCUERS"
+SCRIPT
+chmod +x "$E2E_TMP/limited"
+
+e2e_start_x
+e2e_start_rescuers ru_RU.UTF-8 "$E2E_TMP/limited"
+limit=$(prlimit --pid "$E2E_APP_PID" --fsize --output SOFT --noheadings | tr -d ' ')
+[ "$limit" = 100 ] || e2e_fail "the program runs with a file size limit of \"$limit\", not 100"
+e2e_key Return
+
+# The folder's content, every entry with its type and size.
+listing() {
+    (cd "$E2E_HOME" && find . -mindepth 1 -printf '%p %y %s\n' | sort)
+}
+
+# Pixels of the stop icon's red in a window: the error box has them, the confirmation box has
+# no icon at all. (The box's text cannot be read from outside on X11; the window tests and
+# the writer's tests check the messages.)
+red_pixels() {
+    # One line per pixel: "x,y: (r,g,b) ...".
+    import -window "$1" txt:- 2>/dev/null |
+        awk -F'[(),]' 'NR > 1 && $3 > 180 && $4 < 80 && $5 < 80 { n++ } END { print n + 0 }'
+}
+
+# Chooses "Быстрое сохранение", expects the error box (WHAT says which), keeps a picture of it,
+# closes it and checks that the program goes on.
+quick_save_fails() {
+    local what=$1 box red
+    e2e_click_client "$E2E_QUICKSAVE_X" "$E2E_QUICKSAVE_Y"
+    e2e_wait 10 "a box titled \"$E2E_TITLE\"" e2e_find_box
+    box=$(e2e_find_box)
+    e2e_wait 5 "the box to become active" e2e_is_active "$box"
+    import -window "$box" "$E2E_BUILD_DIR/${E2E_NAME}_$what.png" 2>/dev/null || true
+    red=$(red_pixels "$box")
+    [ "$red" -gt 50 ] || e2e_fail "the box after a failed save shows no stop icon ($red red pixels)"
+    e2e_key Return
+    e2e_wait 5 "the box to close on Enter" e2e_no_box
+    e2e_wait 5 "the main window to be active again" e2e_is_active "$E2E_WINDOW"
+    e2e_log "quick save ($what): the error box ($red red pixels), the program goes on"
+}
+
+# A named pipe at every name a quick save may choose within the next two minutes.
+now=$(date -u +%s)
+for second in $(seq $((now - 1)) $((now + 120))); do
+    mkfifo "$E2E_HOME/$(date -u -d "@$second" +%-d-%-m-%Y_%-H-%-M-%-S).txt"
+done
+before=$(listing)
+quick_save_fails pipe
+[ "$(listing)" = "$before" ] || e2e_fail "the folder changed: $(diff <(echo "$before") <(listing))"
+rm -f "$E2E_HOME"/*.txt
+
+# The six lines are 194 bytes, more than the limit allows.
+before=$(listing)
+quick_save_fails limit
+[ "$(listing)" = "$before" ] || e2e_fail "the folder changed: $(diff <(echo "$before") <(listing))"
+e2e_pass
