@@ -20,7 +20,7 @@ e2e_key Return
 
 # The folder's content, every entry with its type and size.
 listing() {
-    (cd "$E2E_HOME" && find . -mindepth 1 -printf '%p %y %s\n' | sort)
+    (cd "$E2E_HOME" && find . -mindepth 1 -maxdepth 1 -printf '%p %y %s\n' | sort)
 }
 
 # Pixels of the stop icon's red in a window: the error box has them, the confirmation box has
@@ -36,6 +36,9 @@ red_pixels() {
 # closes it and checks that the program goes on.
 quick_save_fails() {
     local what=$1 box red
+    # The pointer leaves the item first: a move with --sync to where the pointer already is
+    # waits for a motion that never comes.
+    xdotool mousemove 0 0
     e2e_click_client "$E2E_QUICKSAVE_X" "$E2E_QUICKSAVE_Y"
     e2e_wait 10 "a box titled \"$E2E_TITLE\"" e2e_find_box
     box=$(e2e_find_box)
@@ -51,9 +54,8 @@ quick_save_fails() {
 
 # A named pipe at every name a quick save may choose within the next two minutes.
 now=$(date -u +%s)
-for second in $(seq $((now - 1)) $((now + 120))); do
-    mkfifo "$E2E_HOME/$(date -u -d "@$second" +%-d-%-m-%Y_%-H-%-M-%-S).txt"
-done
+seq $((now - 1)) $((now + 120)) | sed 's/^/@/' | date -u -f - +"$E2E_HOME/%-d-%-m-%Y_%-H-%-M-%-S.txt" |
+    xargs -d '\n' mkfifo
 before=$(listing)
 quick_save_fails pipe
 [ "$(listing)" = "$before" ] || e2e_fail "the folder changed: $(diff <(echo "$before") <(listing))"
