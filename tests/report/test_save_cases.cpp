@@ -58,8 +58,8 @@ std::string OwnerName(uid_t uid) {
     }
 }
 
-// The folder's entries, each on a line: "name: what, links, owner, mode, same/new file".
-// `before` maps the regular files' names to their inode numbers before the save.
+// The folder's entries, each on a line: "name: what, links, owner, mode, same/new file", where
+// "same file" and "new file" compare the inode with the one Remember() saw before the save.
 class Listing {
 public:
     Listing(fs::path root, std::string text)
@@ -67,30 +67,31 @@ public:
         , text_(std::move(text)) {}
 
     void Remember() {
-        Walk(root_, "", [&](const std::string& name, const struct stat& info) {
+        Walk(root_, "", [&](const std::string& name, const fs::path&, const struct stat& info) {
             inodes_[name] = info.st_ino;
         });
     }
 
     std::string Describe() const {
         std::ostringstream out;
-        Walk(root_, "", [&](const std::string& name, const struct stat& info) {
-            out << name << ": " << What(root_ / name, info);
-            if (!S_ISDIR(info.st_mode)) {
-                char mode[8];
-                std::snprintf(mode, sizeof mode, "%04o",
-                              static_cast<unsigned>(info.st_mode & 07777));
-                out << ", links " << info.st_nlink << ", " << OwnerName(info.st_uid) << ", "
-                    << (S_ISLNK(info.st_mode) ? "" : mode);
-            }
-            if (S_ISREG(info.st_mode)) {
-                const auto known = inodes_.find(name);
-                out << (known == inodes_.end()         ? ", created"
-                        : known->second == info.st_ino ? ", same file"
-                                                       : ", new file");
-            }
-            out << "\n";
-        });
+        Walk(root_, "",
+             [&](const std::string& name, const fs::path& path, const struct stat& info) {
+                 out << name << ": " << What(path, info);
+                 if (!S_ISDIR(info.st_mode)) {
+                     char mode[8];
+                     std::snprintf(mode, sizeof mode, "%04o",
+                                   static_cast<unsigned>(info.st_mode & 07777));
+                     out << ", links " << info.st_nlink << ", " << OwnerName(info.st_uid) << ", "
+                         << (S_ISLNK(info.st_mode) ? "" : mode);
+                 }
+                 if (S_ISREG(info.st_mode)) {
+                     const auto known = inodes_.find(name);
+                     out << (known == inodes_.end()         ? ", created"
+                             : known->second == info.st_ino ? ", same file"
+                                                            : ", new file");
+                 }
+                 out << "\n";
+             });
         return out.str();
     }
 
@@ -100,15 +101,16 @@ private:
         return name.size() > 20 ? "<" + std::to_string(name.size()) + " bytes>" : name;
     }
 
-    static void Walk(const fs::path& folder, const std::string& prefix,
-                     const std::function<void(const std::string&, const struct stat&)>& visit) {
+    static void Walk(
+        const fs::path& folder, const std::string& prefix,
+        const std::function<void(const std::string&, const fs::path&, const struct stat&)>& visit) {
         for (const std::string& name : Names(folder)) {
             struct stat info {};
             if (::lstat((folder / name).c_str(), &info) != 0) {
                 continue;
             }
             const std::string shown = prefix + Short(name);
-            visit(shown, info);
+            visit(shown, folder / name, info);
             if (S_ISDIR(info.st_mode)) {
                 Walk(folder / name, shown + "/", visit);
             }
