@@ -39,7 +39,7 @@ quick_save_fails() {
     # The pointer leaves the item first: a move with --sync to where the pointer already is
     # waits for a motion that never comes.
     xdotool mousemove 0 0
-    e2e_click_client "$E2E_QUICKSAVE_X" "$E2E_QUICKSAVE_Y"
+    e2e_click_control N3
     e2e_wait 10 "a box titled \"$E2E_TITLE\"" e2e_find_box
     box=$(e2e_find_box)
     e2e_wait 5 "the box to become active" e2e_is_active "$box"
