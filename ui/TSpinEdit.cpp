@@ -1,5 +1,6 @@
 #include "ui/TSpinEdit.h"
 
+#include <QAccessible>
 #include <QEvent>
 #include <QFocusEvent>
 #include <QKeyEvent>
@@ -8,6 +9,7 @@
 #include <QStyle>
 #include <QTimer>
 #include <QToolButton>
+#include <QValidator>
 #include <limits>
 
 #include "calc/Cp1251.h"
@@ -100,6 +102,34 @@ private:
     QTimer timer_;
 };
 
+bool IsLineBreak(QChar c) {
+    return c == u'\n' || c == u'\r' || c == QChar::LineSeparator || c == QChar::ParagraphSeparator;
+}
+
+// Text pasted, dropped or middle-clicked into the field keeps what stands before its first
+// line break, as in any one-line field: a number copied from a terminal or a spreadsheet cell
+// comes with one. The field's text never holds a line break, so a break in the text after an
+// insertion belongs to what was just inserted, which ends at the caret. Nothing else is
+// filtered here; the length limit has already been applied.
+class SingleLineValidator : public QValidator {
+public:
+    using QValidator::QValidator;
+
+    State validate(QString& input, int& pos) const override {
+        for (qsizetype i = 0; i < input.size();) {
+            if (!IsLineBreak(input[i])) {
+                ++i;
+                continue;
+            }
+            // From the break to the end of the insertion (or, past the caret, to the end).
+            const qsizetype end = pos > i ? pos : input.size();
+            input.remove(i, end - i);
+            pos = static_cast<int>(i);
+        }
+        return Acceptable;
+    }
+};
+
 // Width of the arrow buttons inside the field's frame.
 constexpr int kArrowWidth = 13;
 
@@ -115,6 +145,14 @@ TSpinEdit::TSpinEdit(QWidget* parent)
     , separatorSource_(&platform::DecimalSeparator) {
     // Every typed character comes as a key event, so that the filter sees it.
     edit_->setAttribute(Qt::WA_InputMethodEnabled, false);
+    edit_->setValidator(new SingleLineValidator(edit_));
+    // Screen readers hear of every change of the value, typed, pasted, stepped or set.
+    connect(edit_, &QLineEdit::textChanged, this, [this] {
+        if (QAccessible::isActive()) {
+            QAccessibleValueChangeEvent changed(this, Value());
+            QAccessible::updateAccessibility(&changed);
+        }
+    });
     up_->raise();
     down_->raise();
     SetRepeatTimer(std::make_unique<QtRepeatTimer>());

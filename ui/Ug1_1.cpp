@@ -19,6 +19,7 @@
 #include "platform/Application.h"
 #include "platform/Locale.h"
 #include "platform/WindowFrame.h"
+#include "ui/Accessibility.h"
 #include "ui/TComboBox.h"
 #include "ui/TSaveDialog.h"
 #include "ui/TSpinEdit.h"
@@ -63,19 +64,22 @@ constexpr int kMaxOuterHeight = 279;
 QLabel* MakeLabel(QWidget* parent, const char* utf8, QRect geometry) {
     auto* label = new QLabel(QString::fromUtf8(utf8), parent);
     label->setGeometry(geometry);
-    label->setAccessibleName(label->text());
     label->adjustSize(); // sized to its text
     return label;
 }
 
+// A spin field named by the label on its row: the label's buddy (which gives screen readers
+// the field's name and the labelled-by relation), its text box named alike. The labels have
+// no access keys, so the buddy changes nothing for the keyboard.
 TSpinEdit* MakeSpinEdit(QWidget* parent, QRect geometry, std::int32_t minValue,
-                        std::int32_t maxValue, std::int32_t value, const QString& name) {
+                        std::int32_t maxValue, std::int32_t value, QLabel* label) {
     auto* field = new TSpinEdit(parent);
     field->setGeometry(geometry);
     field->SetRange(minValue, maxValue);
     field->SetMaxLength(3);
     field->SetValue(value);
-    field->setAccessibleName(name);
+    label->setBuddy(field);
+    field->Edit()->setAccessibleName(label->text());
     return field;
 }
 
@@ -86,6 +90,7 @@ TForm1::TForm1(QWidget* parent)
     Form1 = this;
     platform::SetMainWindow(this);
     InitResources();
+    InstallAccessibility();
     BuildLayout();
     BuildMenu();
     platform::RunHandler([this] { FormCreate(this); });
@@ -103,6 +108,8 @@ TForm1::~TForm1() {
 void TForm1::BuildLayout() {
     setWindowTitle(QString::fromUtf8("Расчёт физических параметров спасателей"));
     setWindowIcon(QIcon(QStringLiteral(":/rescuers/mainicon.svg")));
+    // Task bars that show a window's icon name show the application title, not the caption.
+    setWindowIconText(platform::ApplicationTitle());
     setWindowFlag(Qt::WindowStaysOnTopHint, true);
 
     QFont font(QStringLiteral("MS Sans Serif"));
@@ -135,11 +142,11 @@ void TForm1::BuildLayout() {
     Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     Memo1->setTabChangesFocus(true);
     Memo1->setFocusPolicy(Qt::StrongFocus);
-    Memo1->setAccessibleName(QStringLiteral("Memo1"));
+    Memo1->setAccessibleName(QString::fromUtf8("Результаты расчёта"));
 
-    SpinEdit1 = MakeSpinEdit(area, {108, 4, 45, 26}, 140, 230, 150, Label1->text());
-    SpinEdit2 = MakeSpinEdit(area, {108, 32, 45, 26}, 30, 170, 60, Label2->text());
-    SpinEdit3 = MakeSpinEdit(area, {108, 60, 45, 26}, 20, 200, 25, Label3->text());
+    SpinEdit1 = MakeSpinEdit(area, {108, 4, 45, 26}, 140, 230, 150, Label1);
+    SpinEdit2 = MakeSpinEdit(area, {108, 32, 45, 26}, 30, 170, 60, Label2);
+    SpinEdit3 = MakeSpinEdit(area, {108, 60, 45, 26}, 20, 200, 25, Label3);
 
     BitBtn1 = new QPushButton(QStringLiteral("OK"), area);
     BitBtn1->setGeometry(248, 48, 81, 33);
@@ -148,7 +155,9 @@ void TForm1::BuildLayout() {
     check.addFile(QStringLiteral(":/rescuers/check-disabled.svg"), QSize(), QIcon::Disabled);
     BitBtn1->setIcon(check);
     BitBtn1->setAutoDefault(false);
-    BitBtn1->setAccessibleName(QStringLiteral("OK"));
+    // Its caption stays "OK"; a screen reader says what it does.
+    BitBtn1->setAccessibleName(QString::fromUtf8("Рассчитать"));
+    BitBtn1->setAccessibleDescription(QString::fromUtf8("Кнопка OK: рассчитать по трём полям"));
     platform::BindHandler(BitBtn1, &QPushButton::clicked, this, &TForm1::BitBtn1Click);
 
     ComboBox1 = new TComboBox(area);
@@ -160,7 +169,7 @@ void TForm1::BuildLayout() {
     ComboBox1->setMaxVisibleItems(8);
     ComboBox1->setEditable(false);
     ComboBox1->setCurrentIndex(0);
-    ComboBox1->setAccessibleName(QStringLiteral("ComboBox1"));
+    ComboBox1->setAccessibleName(QString::fromUtf8("Спасатель"));
     QPalette listPalette = ComboBox1->palette();
     listPalette.setColor(QPalette::Button, listPalette.color(QPalette::HighlightedText));
     listPalette.setColor(QPalette::Base, listPalette.color(QPalette::HighlightedText));
