@@ -15,26 +15,43 @@ namespace platform {
 namespace {
 
 // While a box of the program is open, the stay-on-top main window leaves the topmost band so
-// that the box shows above it; it returns there when the box closes.
-class TopmostPause {
+// that the box shows above it; it returns there when the box closes. Then the window that was
+// active before the box (the main window, or the save dialog that asked a question) is
+// activated again with its focus where it was, so that it takes the keys at once even where
+// the window manager gives the activation elsewhere.
+class BoxScope {
 public:
-    TopmostPause()
-        : window_(MainWindow() != nullptr ? MainWindow()->windowHandle() : nullptr) {
+    BoxScope()
+        : window_(MainWindow() != nullptr ? MainWindow()->windowHandle() : nullptr)
+        , active_(QApplication::activeWindow())
+        , focus_(QApplication::focusWidget()) {
         if (window_ != nullptr && window_->flags().testFlag(Qt::WindowStaysOnTopHint)) {
             window_->setFlag(Qt::WindowStaysOnTopHint, false);
             paused_ = true;
         }
     }
-    ~TopmostPause() {
+    ~BoxScope() {
         if (paused_ && window_ != nullptr) {
             window_->setFlag(Qt::WindowStaysOnTopHint, true);
         }
+        QWidget* active = active_.data();
+        if (active == nullptr || !active->isVisible() || !active->isEnabled()) {
+            return;
+        }
+        active->activateWindow();
+        QWidget* focus = focus_.data();
+        if (focus != nullptr && focus->window() == active && focus->isVisible() &&
+            active->focusWidget() != focus) {
+            focus->setFocus(Qt::ActiveWindowFocusReason);
+        }
     }
-    TopmostPause(const TopmostPause&) = delete;
-    TopmostPause& operator=(const TopmostPause&) = delete;
+    BoxScope(const BoxScope&) = delete;
+    BoxScope& operator=(const BoxScope&) = delete;
 
 private:
     QPointer<QWindow> window_;
+    QPointer<QWidget> active_;
+    QPointer<QWidget> focus_;
     bool paused_ = false;
 };
 
@@ -62,14 +79,14 @@ void DesktopServices::Beep() {
 }
 
 void DesktopServices::ShowErrorBox(QWidget* owner, const QString& title, const QString& text) {
-    const TopmostPause pause;
+    const BoxScope scope;
     QMessageBox box(QMessageBox::Critical, title, text, QMessageBox::Ok, owner);
     box.setWindowModality(Qt::ApplicationModal);
     box.exec();
 }
 
 void DesktopServices::ShowMessageBox(QWidget* owner, const QString& title, const QString& text) {
-    const TopmostPause pause;
+    const BoxScope scope;
     CentredMessageBox box(QMessageBox::NoIcon, title, text, QMessageBox::Ok, owner);
     box.setDefaultButton(QMessageBox::Ok);
     box.setEscapeButton(QMessageBox::Ok);
@@ -78,12 +95,12 @@ void DesktopServices::ShowMessageBox(QWidget* owner, const QString& title, const
 }
 
 bool DesktopServices::ExecSaveDialog(QFileDialog& dialog) {
-    const TopmostPause pause;
+    const BoxScope scope;
     return dialog.exec() == QDialog::Accepted;
 }
 
 bool DesktopServices::AskYesNo(QWidget* owner, const QString& title, const QString& text) {
-    const TopmostPause pause;
+    const BoxScope scope;
     QMessageBox box(QMessageBox::Question, title, text, QMessageBox::Yes | QMessageBox::No, owner);
     box.setDefaultButton(QMessageBox::Yes);
     box.setEscapeButton(QMessageBox::No);

@@ -2,7 +2,9 @@
 
 #include <QCoreApplication>
 #include <QEvent>
+#include <QLibraryInfo>
 #include <QLocale>
+#include <QTranslator>
 #include <utility>
 
 #include "calc/Cp1251.h"
@@ -58,6 +60,15 @@ bool LocaleWatcher::eventFilter(QObject* watched, QEvent* event) {
         RefreshDecimalSeparator();
     }
     return QObject::eventFilter(watched, event);
+}
+
+} // namespace platform
+
+namespace platform {
+
+bool LoadQtTranslation(QTranslator& translator, const QLocale& locale) {
+    return translator.load(locale, QStringLiteral("qtbase"), QStringLiteral("_"),
+                           QLibraryInfo::path(QLibraryInfo::TranslationsPath));
 }
 
 } // namespace platform

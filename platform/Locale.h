@@ -33,3 +33,13 @@ protected:
 };
 
 } // namespace platform
+
+class QTranslator;
+
+namespace platform {
+
+// Loads Qt's own translation (the save dialog's and the boxes' texts) for the locale from
+// Qt's translations folder; false when there is none for its language.
+bool LoadQtTranslation(QTranslator& translator, const QLocale& locale);
+
+} // namespace platform

@@ -13,6 +13,9 @@ public:
     // Confirms the chosen file; a file that does not exist yet is confirmed only when the
     // user agrees to create it, otherwise the dialog stays open.
     void accept() override;
+    // Closes the dialog, and with it the completion list of its name box if that is open:
+    // the list is a window of its own and would stay on screen taking the keys.
+    void done(int result) override;
 };
 
 } // namespace ui

@@ -1,6 +1,8 @@
 // The two save commands of the menu and the save dialog they use.
 #include "ui/Ug1_1.h"
 
+#include <QAbstractItemView>
+#include <QCompleter>
 #include <QFile>
 #include <QFileInfo>
 #include <cerrno>
@@ -52,6 +54,15 @@ void TSaveDialog::accept() {
         }
     }
     QFileDialog::accept();
+}
+
+void TSaveDialog::done(int result) {
+    for (QCompleter* completer : findChildren<QCompleter*>()) {
+        if (completer->popup() != nullptr && completer->popup()->isVisible()) {
+            completer->popup()->hide();
+        }
+    }
+    QFileDialog::done(result);
 }
 
 void TForm1::N1Click(QObject* /*Sender*/) {

@@ -1,8 +1,13 @@
-// Start-up: the application object, the main window built hidden (FormCreate runs inside its
-// construction), then the window shown and the event loop run until it is closed.
+// Start-up: the window system chosen, the application object with Qt's own texts in the
+// user's language, the main window built hidden (FormCreate runs inside its construction),
+// then the window shown and the event loop run until it is closed.
 #include <QApplication>
-#include <cstdlib>
+#include <QTranslator>
+#include <cstdio>
+#include <optional>
 
+#include "platform/Application.h"
+#include "platform/Display.h"
 #include "platform/Locale.h"
 #include "report/Report.h"
 #include "ui/Ug1_1.h"
@@ -15,10 +20,28 @@ int main(int argc, char* argv[]) {
     // Positions, sizes and the font height are used unchanged on every display.
     qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
 
+    // Without a display there is no window to show: one line says so, and the run ends.
+    const QString title =
+        platform::ApplicationTitleFromPath(QString::fromLocal8Bit(argc > 0 ? argv[0] : ""));
+    if (const QString problem = platform::PrepareDisplay(); !problem.isEmpty()) {
+        std::fprintf(stderr, "%s: %s\n", title.toLocal8Bit().constData(),
+                     problem.toLocal8Bit().constData());
+        return 1;
+    }
+
     // The program takes nothing from its command line; Qt gets only the program name.
     int qtArgc = 1;
+    std::optional<platform::DisplayStartGuard> guard(std::in_place, title);
     QApplication application(qtArgc, argv);
-    (void)argc;
+    guard.reset();
+
+    // The save dialog and the boxes' own buttons speak the user's language; the program's
+    // texts are its own.
+    QTranslator qtTexts;
+    if (platform::LoadQtTranslation(qtTexts, QLocale::system())) {
+        QCoreApplication::installTranslator(&qtTexts);
+    }
+
     platform::LocaleWatcher localeWatcher(&application);
     platform::RefreshDecimalSeparator();
 

@@ -1,0 +1,54 @@
+// The window system, chosen and checked before the application object exists.
+//
+// On a Wayland desktop with XWayland the program runs on X11: a window there can stay on top,
+// centre itself and snap to the screen's edges, which Wayland does not let a program do.
+// Without XWayland it runs on Wayland itself. With no display at all it says so in one line
+// instead of letting Qt abort.
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <functional>
+
+namespace platform {
+
+// What start-up learns from the environment and the display servers.
+struct DisplayEnvironment {
+    QByteArray qtPlatform;     // QT_QPA_PLATFORM: the user's own choice, if any
+    QByteArray x11Display;     // DISPLAY
+    QByteArray waylandDisplay; // WAYLAND_DISPLAY
+    QByteArray runtimeDir;     // XDG_RUNTIME_DIR, where Wayland's sockets live
+    // Whether a display server answers (tests replace these).
+    std::function<bool(const QByteArray& display)> canConnectX11;
+    std::function<bool(const QByteArray& socketPath)> canConnectWayland;
+};
+
+struct DisplayChoice {
+    QByteArray qtPlatform; // the platform to ask Qt for; empty: leave it as it is
+    QString problem;       // why no window can be shown; empty when one can
+};
+
+// The decision: the user's choice of platform is kept; otherwise X11 (XWayland on a Wayland
+// desktop) when its display answers, else Wayland when its socket answers.
+DisplayChoice ChooseDisplay(const DisplayEnvironment& environment);
+
+// The environment of this process, with real connection attempts.
+DisplayEnvironment CurrentDisplayEnvironment();
+
+// Chooses the display for this process and sets QT_QPA_PLATFORM accordingly. Returns the
+// problem when there is none to use; nothing has been set then.
+QString PrepareDisplay();
+
+// Catches the fatal message with which Qt gives up when the window system cannot be started
+// while the application object is made, and ends the process with status 1 and one line on
+// standard error instead of an abort. Qt's other messages of that time are held back and
+// passed on once the object exists. Lives as long as the guard.
+class DisplayStartGuard {
+public:
+    explicit DisplayStartGuard(QString programTitle);
+    ~DisplayStartGuard();
+    DisplayStartGuard(const DisplayStartGuard&) = delete;
+    DisplayStartGuard& operator=(const DisplayStartGuard&) = delete;
+};
+
+} // namespace platform
