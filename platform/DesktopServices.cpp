@@ -3,13 +3,16 @@
 #include <QApplication>
 #include <QDesktopServices>
 #include <QFileDialog>
+#include <QGridLayout>
 #include <QMessageBox>
 #include <QPointer>
 #include <QScreen>
 #include <QShowEvent>
 #include <QWindow>
+#include <algorithm>
 
 #include "platform/Application.h"
+#include "platform/WindowFrame.h"
 
 namespace platform {
 namespace {
@@ -55,20 +58,36 @@ private:
     bool paused_ = false;
 };
 
-// A message box that stands in the centre of the screen, not over its owner. It knows its
-// size only once it is shown, so it is placed then.
+// A box is at least wide enough for the window manager to show its whole title beside the
+// frame's icon and buttons: a short message alone would make it so narrow that the title is
+// cut. The frame's buttons are not known here, so room is kept for an icon and three buttons.
+void LeaveRoomForTitle(QMessageBox& box) {
+    constexpr int kFrameControls = 160;
+    QFont titleFont = box.font();
+    titleFont.setBold(true);
+    const int title = QFontMetrics(titleFont).horizontalAdvance(box.windowTitle());
+    int width = title + title / 4 + kFrameControls;
+    if (const QScreen* screen = box.screen()) {
+        width = std::min(width, screen->availableGeometry().width() * 3 / 4);
+    }
+    if (auto* grid = qobject_cast<QGridLayout*>(box.layout())) {
+        grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Fixed, QSizePolicy::Minimum),
+                      grid->rowCount(), 0, 1, grid->columnCount());
+    }
+}
+
+// A message box that stands in the centre of the screen, frame included, not over its owner.
+// It knows its size only once it is shown, so it is placed then, before it is mapped, and
+// again when the window manager states its frame.
 class CentredMessageBox : public QMessageBox {
 public:
     using QMessageBox::QMessageBox;
 
 protected:
     void showEvent(QShowEvent* event) override {
-        QMessageBox::showEvent(event);
-        if (const QScreen* shownOn = screen()) {
-            QRect frame = frameGeometry();
-            frame.moveCenter(shownOn->geometry().center());
-            move(frame.topLeft());
-        }
+        QMessageBox::showEvent(event); // takes its size here
+        const QSize client = size();
+        PlaceCentred(this, [client](QMargins frame) { return client.grownBy(frame); });
     }
 };
 
@@ -82,6 +101,7 @@ void DesktopServices::ShowErrorBox(QWidget* owner, const QString& title, const Q
     const BoxScope scope;
     QMessageBox box(QMessageBox::Critical, title, text, QMessageBox::Ok, owner);
     box.setWindowModality(Qt::ApplicationModal);
+    LeaveRoomForTitle(box);
     box.exec();
 }
 
@@ -91,6 +111,7 @@ void DesktopServices::ShowMessageBox(QWidget* owner, const QString& title, const
     box.setDefaultButton(QMessageBox::Ok);
     box.setEscapeButton(QMessageBox::Ok);
     box.setWindowModality(Qt::ApplicationModal);
+    LeaveRoomForTitle(box);
     box.exec();
 }
 
@@ -105,6 +126,7 @@ bool DesktopServices::AskYesNo(QWidget* owner, const QString& title, const QStri
     box.setDefaultButton(QMessageBox::Yes);
     box.setEscapeButton(QMessageBox::No);
     box.setWindowModality(Qt::ApplicationModal);
+    LeaveRoomForTitle(box);
     return box.exec() == QMessageBox::Yes;
 }
 

@@ -1,7 +1,10 @@
 #include "platform/Display.h"
 
+#include <QGuiApplication>
+#include <QWidget>
 #include <QtGlobal>
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -113,6 +116,26 @@ QString PrepareDisplay() {
         qputenv("QT_QPA_PLATFORM", choice.qtPlatform);
     }
     return choice.problem;
+}
+
+void SetIconName(QWidget* window, const QString& name) {
+    window->setWindowIconText(name);
+    auto* x11 = qGuiApp != nullptr ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>()
+                                   : nullptr;
+    xcb_connection_t* connection = x11 != nullptr ? x11->connection() : nullptr;
+    if (connection == nullptr || !window->testAttribute(Qt::WA_WState_Created)) {
+        return;
+    }
+    // WM_ICON_NAME is a Latin-1 string; a name outside it is left to the modern property.
+    const QByteArray latin1 = name.toLatin1();
+    if (QString::fromLatin1(latin1) != name) {
+        return;
+    }
+    xcb_change_property(connection, XCB_PROP_MODE_REPLACE,
+                        static_cast<xcb_window_t>(window->winId()), XCB_ATOM_WM_ICON_NAME,
+                        XCB_ATOM_STRING, 8, static_cast<std::uint32_t>(latin1.size()),
+                        latin1.constData());
+    xcb_flush(connection);
 }
 
 // ---- The guard around the application object's birth -----------------------------------

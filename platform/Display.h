@@ -10,6 +10,8 @@
 #include <QString>
 #include <functional>
 
+class QWidget;
+
 namespace platform {
 
 // What start-up learns from the environment and the display servers.
@@ -38,6 +40,11 @@ DisplayEnvironment CurrentDisplayEnvironment();
 // Chooses the display for this process and sets QT_QPA_PLATFORM accordingly. Returns the
 // problem when there is none to use; nothing has been set then.
 QString PrepareDisplay();
+
+// Gives a shown top-level window its icon name (the name task bars show for it) on every
+// protocol: Qt writes the modern property; on X11 the older WM_ICON_NAME is written too, for
+// task bars that read only that one. Does nothing beyond Qt's own elsewhere.
+void SetIconName(QWidget* window, const QString& name);
 
 // Catches the fatal message with which Qt gives up when the window system cannot be started
 // while the application object is made, and ends the process with status 1 and one line on

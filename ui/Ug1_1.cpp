@@ -17,6 +17,7 @@
 #include "calc/Presets.h"
 #include "platform/AccessKeys.h"
 #include "platform/Application.h"
+#include "platform/Display.h"
 #include "platform/Locale.h"
 #include "platform/WindowFrame.h"
 #include "ui/Accessibility.h"
@@ -108,8 +109,6 @@ TForm1::~TForm1() {
 void TForm1::BuildLayout() {
     setWindowTitle(QString::fromUtf8("Расчёт физических параметров спасателей"));
     setWindowIcon(QIcon(QStringLiteral(":/rescuers/mainicon.svg")));
-    // Task bars that show a window's icon name show the application title, not the caption.
-    setWindowIconText(platform::ApplicationTitle());
     setWindowFlag(Qt::WindowStaysOnTopHint, true);
 
     QFont font(QStringLiteral("MS Sans Serif"));
@@ -303,6 +302,9 @@ QSize TForm1::OuterSizeFor(QMargins frame, int menuHeight) {
 void TForm1::showEvent(QShowEvent* event) {
     if (!shownOnce_) {
         shownOnce_ = true;
+        // Task bars that show a window's icon name show the application title, not the
+        // caption.
+        platform::SetIconName(this, platform::ApplicationTitle());
         // Sized and centred by the outer size, and again if the window manager's frame turns
         // out different before the user has moved the window.
         platform::PlaceCentred(this, [this](QMargins frame) {
