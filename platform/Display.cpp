@@ -29,11 +29,13 @@ bool ConnectX11(const QByteArray& display) {
 
 bool ConnectWayland(const QByteArray& socketPath) {
     sockaddr_un address{};
-    if (socketPath.isEmpty() || static_cast<std::size_t>(socketPath.size()) >= sizeof address.sun_path) {
+    if (socketPath.isEmpty() ||
+        static_cast<std::size_t>(socketPath.size()) >= sizeof address.sun_path) {
         return false;
     }
     address.sun_family = AF_UNIX;
-    std::memcpy(address.sun_path, socketPath.constData(), static_cast<std::size_t>(socketPath.size()));
+    std::memcpy(address.sun_path, socketPath.constData(),
+                static_cast<std::size_t>(socketPath.size()));
     const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (fd < 0) {
         return false;
@@ -68,7 +70,8 @@ QString Quoted(const QByteArray& value) {
 
 DisplayChoice ChooseDisplay(const DisplayEnvironment& environment) {
     const auto x11 = [&] {
-        return !environment.x11Display.isEmpty() && environment.canConnectX11(environment.x11Display);
+        return !environment.x11Display.isEmpty() &&
+               environment.canConnectX11(environment.x11Display);
     };
     const auto wayland = [&] {
         const QByteArray path = WaylandSocketPath(environment);
@@ -78,11 +81,10 @@ DisplayChoice ChooseDisplay(const DisplayEnvironment& environment) {
                               ? QStringLiteral("DISPLAY is not set")
                               : QStringLiteral("the X display %1 does not answer")
                                     .arg(Quoted(environment.x11Display));
-    const QString noWayland =
-        environment.waylandDisplay.isEmpty()
-            ? QStringLiteral("WAYLAND_DISPLAY is not set")
-            : QStringLiteral("the Wayland display %1 does not answer")
-                  .arg(Quoted(environment.waylandDisplay));
+    const QString noWayland = environment.waylandDisplay.isEmpty()
+                                  ? QStringLiteral("WAYLAND_DISPLAY is not set")
+                                  : QStringLiteral("the Wayland display %1 does not answer")
+                                        .arg(Quoted(environment.waylandDisplay));
 
     const QByteArray chosen = environment.qtPlatform;
     if (!chosen.isEmpty()) {
@@ -106,8 +108,8 @@ DisplayChoice ChooseDisplay(const DisplayEnvironment& environment) {
 }
 
 DisplayEnvironment CurrentDisplayEnvironment() {
-    return {qgetenv("QT_QPA_PLATFORM"), qgetenv("DISPLAY"),   qgetenv("WAYLAND_DISPLAY"),
-            qgetenv("XDG_RUNTIME_DIR"), &ConnectX11,          &ConnectWayland};
+    return {qgetenv("QT_QPA_PLATFORM"), qgetenv("DISPLAY"), qgetenv("WAYLAND_DISPLAY"),
+            qgetenv("XDG_RUNTIME_DIR"), &ConnectX11,        &ConnectWayland};
 }
 
 QString PrepareDisplay() {
@@ -167,7 +169,8 @@ void GuardHandler(QtMsgType type, const QMessageLogContext& context, const QStri
         std::_Exit(1);
     }
     if (held != nullptr) {
-        held->push_back({type, context.file, context.line, context.function, context.category, text});
+        held->push_back(
+            {type, context.file, context.line, context.function, context.category, text});
     }
 }
 

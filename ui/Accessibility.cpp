@@ -65,9 +65,8 @@ public:
     QVariant minimumStepSize() const override { return Field()->Increment(); }
 
     QStringList actionNames() const override {
-        return QAccessibleWidget::actionNames()
-               << QAccessibleActionInterface::increaseAction()
-               << QAccessibleActionInterface::decreaseAction();
+        return QAccessibleWidget::actionNames() << QAccessibleActionInterface::increaseAction()
+                                                << QAccessibleActionInterface::decreaseAction();
     }
     void doAction(const QString& action) override {
         if (action == QAccessibleActionInterface::increaseAction()) {
@@ -117,9 +116,8 @@ public:
     // Opening the drop-down is the list's one action; closing it, however, raises the
     // close-up event as a click or a key does.
     QStringList actionNames() const override {
-        return QAccessibleWidget::actionNames()
-               << QAccessibleActionInterface::showMenuAction()
-               << QAccessibleActionInterface::pressAction();
+        return QAccessibleWidget::actionNames() << QAccessibleActionInterface::showMenuAction()
+                                                << QAccessibleActionInterface::pressAction();
     }
     void doAction(const QString& action) override {
         if (action == QAccessibleActionInterface::showMenuAction() ||

@@ -114,4 +114,41 @@ TEST_F(HostileInputTest, NoControlCharacterTypedChangesAField) {
     EXPECT_TRUE(form->Memo1Text().empty()) << "no control character presses OK from a field";
 }
 
+TEST_F(HostileInputTest, APasteKeepsWhatStandsBeforeItsFirstLineBreak) {
+    struct Case {
+        const char* before; // the field's text, "|" where the caret stands
+        const char* pasted;
+        const char* after;
+        std::int32_t value; // SpinEdit2 reads 30 to 170; a text that is no number reads 30
+    };
+    const std::vector<Case> cases = {
+        {"|", "80\n", "80", 80},     {"|", "80\r\n", "80", 80},    {"|", "80\r", "80", 80},
+        {"|", "80\u2029", "80", 80}, {"|", "80\u2028x", "80", 80}, {"|", "8\n0", "8", 8},
+        {"|", "\n80", "", 30},       {"1|5", "0\n", "105", 105},   {"|15", "1\n9", "115", 115},
+        {"|", "1234\n", "123", 123},                             // the length limit still holds
+        {"15|", "34\n", "153", 153}, {"|", "$A0\n", "$A0", 160}, // and the rest is read by the rule
+        {"|", " 5\t\n", " 5\t", 30},
+    };
+    ui::TSpinEdit* field = form->SpinEdit2;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.before) + " + " + c.pasted);
+        const QString before = QString::fromUtf8(c.before);
+        const qsizetype caret = before.indexOf(QLatin1Char('|'));
+        field->Edit()->setFocus(Qt::TabFocusReason);
+        field->Edit()->setText(QString(before).remove(QLatin1Char('|')));
+        field->Edit()->setCursorPosition(static_cast<int>(caret));
+        QGuiApplication::clipboard()->setText(QString::fromUtf8(c.pasted));
+        QTest::keyClick(field->Edit(), Qt::Key_V, Qt::ControlModifier);
+        EXPECT_EQ(field->Text().toStdString(), c.after);
+        EXPECT_EQ(field->Value(), c.value);
+    }
+    EXPECT_EQ(services.beeps, 0) << "a paste is not filtered";
+
+    // "80" copied with its line break is read as 80 by the calculation.
+    PasteOver(field, QStringLiteral("80\n"));
+    QTest::mouseClick(form->BitBtn1, Qt::LeftButton);
+    EXPECT_EQ(ui::RescuerMassG,
+              calc::ComputeScaling(ui::RescuerHeightCm, 150, 80, 25).RescuerMassG);
+}
+
 } // namespace
