@@ -1,0 +1,182 @@
+#!/usr/bin/python3
+"""Reads and drives the running rescuers through the accessibility bus (AT-SPI), as a screen
+reader does. Used by the end-to-end scripts inside a private D-Bus session.
+
+    atspi.py PID tree                  checks what the window shows a screen reader
+    atspi.py PID calculate H M L       sets the three fields, presses OK by its action and
+                                       prints the result box's text
+    atspi.py PID press-menu CAPTION    chooses a menu item by its action
+    atspi.py PID press-box-ok TITLE    presses OK in the program's box titled TITLE
+
+Every wait is for a condition, bounded by a deadline; a failure prints why and exits 1.
+"""
+import sys
+import time
+
+import pyatspi
+
+DEADLINE_S = 30
+
+
+def fail(message):
+    print(f"[atspi] FAIL: {message}", file=sys.stderr)
+    sys.exit(1)
+
+
+def wait_for(what, condition, seconds=DEADLINE_S):
+    deadline = time.monotonic() + seconds
+    while True:
+        try:
+            result = condition()
+        except Exception:  # the tree changes under our feet while the program works
+            result = None
+        if result:
+            return result
+        if time.monotonic() > deadline:
+            fail(f"gave up after {seconds}s waiting for {what}")
+        time.sleep(0.05)
+
+
+def application(pid):
+    desktop = pyatspi.Registry.getDesktop(0)
+    for i in range(desktop.childCount):
+        app = desktop.getChildAtIndex(i)
+        if app is not None and app.get_process_id() == pid and app.childCount > 0:
+            return app
+    return None
+
+
+def walk(node):
+    yield node
+    for i in range(node.childCount):
+        child = node.getChildAtIndex(i)
+        if child is not None:
+            yield from walk(child)
+
+
+def find_all(root, role, name=None):
+    return [n for n in walk(root)
+            if n.getRole() == role and (name is None or n.name == name)]
+
+
+def find_one(root, role, name):
+    found = find_all(root, role, name)
+    return found[0] if len(found) == 1 else None
+
+
+def dump(node, depth=0):
+    line = f"{'  ' * depth}[{node.getRoleName()}] {node.name!r}"
+    try:
+        value = node.queryValue()
+        line += f" value={value.currentValue:g} min={value.minimumValue:g} max={value.maximumValue:g}"
+    except NotImplementedError:
+        pass
+    print(line)
+    for i in range(node.childCount):
+        child = node.getChildAtIndex(i)
+        if child is not None:
+            dump(child, depth + 1)
+
+
+def action(node, name):
+    actions = node.queryAction()
+    for i in range(actions.nActions):
+        if actions.getName(i) == name:
+            return lambda: actions.doAction(i)
+    fail(f"{node.getRoleName()} {node.name!r} has no action {name!r}")
+
+
+def main_frame(app):
+    return wait_for("the main window in the accessibility tree", lambda: find_one(
+        app, pyatspi.ROLE_FRAME, "Расчёт физических параметров спасателей"))
+
+
+FIELDS = [("Рост чела", 140, 230, 150), ("Масса чела", 30, 170, 60), ("Max груз чела", 20, 200, 25)]
+
+
+def check_tree(frame):
+    dump(frame)
+    problems = []
+    for name, lowest, highest, start in FIELDS:
+        spin = find_one(frame, pyatspi.ROLE_SPIN_BUTTON, name)
+        if spin is None:
+            problems.append(f"no spin button named {name!r}")
+            continue
+        value = spin.queryValue()
+        if (value.minimumValue, value.maximumValue, value.currentValue) != (lowest, highest, start):
+            problems.append(f"{name!r}: value {value.currentValue} in {value.minimumValue}.."
+                            f"{value.maximumValue}, expected {start} in {lowest}..{highest}")
+        labels = [target.name
+                  for relation in spin.getRelationSet()
+                  if relation.getRelationType() == pyatspi.RELATION_LABELLED_BY
+                  for target in (relation.getTarget(i) for i in range(relation.getNTargets()))
+                  if target.getRole() == pyatspi.ROLE_LABEL]
+        if labels != [name]:
+            problems.append(f"{name!r} is labelled by {labels}")
+        for button in find_all(spin, pyatspi.ROLE_PUSH_BUTTON):
+            if not button.name:
+                problems.append(f"{name!r} has an unnamed arrow button")
+    if len(find_all(frame, pyatspi.ROLE_SPIN_BUTTON)) != 3:
+        problems.append("not three spin buttons")
+    for role, name in [(pyatspi.ROLE_TEXT, "Результаты расчёта"),
+                       (pyatspi.ROLE_PUSH_BUTTON, "Рассчитать"),
+                       (pyatspi.ROLE_COMBO_BOX, "Спасатель")]:
+        if find_one(frame, role, name) is None:
+            problems.append(f"no {pyatspi.Atspi.role_get_name(role)} named {name!r}")
+    unnamed = [n.getRoleName() for n in walk(frame)
+               if n.getRole() in (pyatspi.ROLE_PUSH_BUTTON, pyatspi.ROLE_SPIN_BUTTON,
+                                  pyatspi.ROLE_COMBO_BOX, pyatspi.ROLE_TEXT) and not n.name]
+    if unnamed:
+        problems.append(f"unnamed controls: {unnamed}")
+    if problems:
+        fail("; ".join(problems))
+
+
+def result_text(frame):
+    box = find_one(frame, pyatspi.ROLE_TEXT, "Результаты расчёта")
+    text = box.queryText()
+    return text.getText(0, text.characterCount)
+
+
+def calculate(frame, values):
+    for (name, _, _, _), wanted in zip(FIELDS, values):
+        spin = find_one(frame, pyatspi.ROLE_SPIN_BUTTON, name)
+        spin.queryValue().currentValue = float(wanted)
+    before = result_text(frame)
+    action(find_one(frame, pyatspi.ROLE_PUSH_BUTTON, "Рассчитать"), "Press")()
+    text = wait_for("six lines in the result box",
+                    lambda: (lambda t: t if t != before and t.count("\n") == 5 else None)(
+                        result_text(frame)))
+    sys.stdout.write(text + "\n")
+
+
+def main():
+    if len(sys.argv) < 3:
+        fail(__doc__)
+    pid = int(sys.argv[1])
+    command = sys.argv[2]
+    app = wait_for("the program on the accessibility bus", lambda: application(pid))
+    if command == "tree":
+        check_tree(main_frame(app))
+    elif command == "calculate":
+        calculate(main_frame(app), [int(v) for v in sys.argv[3:6]])
+    elif command == "press-menu":
+        # The item's command runs before the call returns: one that opens a box keeps this
+        # call waiting until the box is closed (by another call).
+        item = wait_for(f"the menu item {sys.argv[3]!r}", lambda: find_one(
+            main_frame(app), pyatspi.ROLE_MENU_ITEM, sys.argv[3]))
+        action(item, "Press")()
+    elif command == "press-box-ok":
+        title = sys.argv[3]
+        def box_ok():
+            for node in walk(app):
+                if node.getRole() in (pyatspi.ROLE_DIALOG, pyatspi.ROLE_ALERT) and node.name == title:
+                    return find_one(node, pyatspi.ROLE_PUSH_BUTTON, "OK")
+            return None
+        action(wait_for(f"the box titled {title!r} with its OK button", box_ok), "Press")()
+    else:
+        fail(f"unknown command {command!r}")
+
+
+if __name__ == "__main__":
+    main()

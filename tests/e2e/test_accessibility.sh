@@ -1,0 +1,40 @@
+#!/usr/bin/env bash
+# A screen reader's view of the window, through the accessibility bus (AT-SPI) of a private
+# D-Bus session: the three spin fields are spin buttons named by their labels with their
+# values and ranges, the result box, OK and the list have Russian names. Then a whole
+# calculation driven only through that bus: three values set (the first one out of range, so
+# that it is clamped as a set clamps), OK pressed by its action, the six lines read from the
+# result box's text and compared byte for byte.
+if [ -z "${E2E_IN_DBUS_SESSION:-}" ]; then
+    exec env E2E_IN_DBUS_SESSION=1 dbus-run-session -- bash "$0" "$@"
+fi
+source "$(dirname "$0")/lib.sh" "$@"
+
+# A screen reader announces itself on the accessibility bus; Qt reads that at start-up.
+e2e_start_x
+e2e_wait 30 "the accessibility bus to start" dbus-send --session --print-reply \
+    --dest=org.a11y.Bus /org/a11y/bus org.a11y.Bus.GetAddress
+dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus \
+    org.freedesktop.DBus.Properties.Set string:org.a11y.Status \
+    string:ScreenReaderEnabled variant:boolean:true >/dev/null
+e2e_start_rescuers ru_RU.UTF-8
+
+ATSPI=(/usr/bin/python3 "$(dirname "$0")/atspi.py" "$E2E_APP_PID")
+"${ATSPI[@]}" tree >"$E2E_TMP/tree.txt" || {
+    cat "$E2E_TMP/tree.txt" >&2
+    e2e_fail "the accessibility tree is not as a screen reader needs it"
+}
+e2e_log "accessibility tree:"
+sed 's/^/    /' "$E2E_TMP/tree.txt"
+
+"${ATSPI[@]}" calculate 100 31 199 >"$E2E_TMP/result.txt" ||
+    e2e_fail "the calculation through the accessibility bus did not finish"
+printf '%s\n' \
+    "Рост = 6,985 см" \
+    "Отношение размеров = 20,0429491768074" \
+    "Масса = 3,85014262768768 гр" \
+    "Масса груза (сила) = 495,370141581633 гр" \
+    "Отнош. к массе груза = 0,777225412778177 %" \
+    "(то есть в 128,662802780151 раз)" >"$E2E_TMP/expected.txt"
+e2e_compare_file "$E2E_TMP/result.txt" "$E2E_TMP/expected.txt"
+e2e_pass
