@@ -28,6 +28,6 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # in qt6-qpa-plugins), Core, and Svg for the icons.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
     "libqt6widgets6 (>= 6.2), libqt6gui6 (>= 6.2), libqt6core6 (>= 6.2), libqt6svg6 (>= 6.2), \
-qt6-qpa-plugins, libstdc++6, libgcc-s1, libc6")
+qt6-qpa-plugins, qt6-translations-l10n, libstdc++6, libgcc-s1, libc6")
 
 include(CPack)

@@ -15,6 +15,10 @@ packages=(
     # running the window (also on a headless machine) and driving it for real
     qt6-qpa-plugins xvfb xauth xdotool openbox x11-utils xclip fonts-dejavu-core imagemagick
     locales util-linux python3 time
+    # Qt's own texts in the user's language (also a dependency of the Debian package)
+    qt6-translations-l10n
+    # a screen reader's view (AT-SPI in a private D-Bus session) and a Wayland desktop
+    at-spi2-core python3-pyatspi gir1.2-atspi-2.0 dbus dbus-x11 qt6-wayland weston xwayland
     # checking the installed desktop files, the manual pages and the Debian package
     desktop-file-utils appstream man-db groff-base lintian
 )
