@@ -1,0 +1,78 @@
+#!/usr/bin/env bash
+# The program's boxes under a real window manager: a short error ("I/O error 27." from a
+# quick save beyond the file size limit) gets a box wide enough for its whole title, the quick-save
+# confirmation stands in the centre of the screen with its frame, and after each box the
+# main window is active again and takes the keys, with the focus where it was.
+source "$(dirname "$0")/lib.sh" "$@"
+
+SCREEN_W=1024
+SCREEN_H=768
+e2e_start_x "$SCREEN_W" "$SCREEN_H"
+# A file size limit makes the report's write fail with EFBIG; its signal is ignored, as a
+# program that writes files ignores it, and the ignoring passes on to the program.
+cat >"$E2E_TMP/ignore-xfsz.sh" <<WRAPPER
+#!/usr/bin/env bash
+trap '' XFSZ
+exec "$E2E_RESCUERS"
+WRAPPER
+chmod +x "$E2E_TMP/ignore-xfsz.sh"
+e2e_start_rescuers ru_RU.UTF-8 "$E2E_TMP/ignore-xfsz.sh"
+
+# openbox puts the window's icon and its three buttons beside the title. Measured with
+# DejaVu Sans: a box 146 pixels wide (sized to "I/O error 28." alone) shows "re…rs", one 173
+# wide the whole "rescuers".
+MIN_BOX_WIDTH=175
+
+box_outer_position_is() {
+    local ox oy
+    read -r ox oy < <(e2e_outer_position "$1")
+    [ "$ox" -eq "$2" ] && [ "$oy" -eq "$3" ]
+}
+
+# Enter closes the box; then the main window is active and its result box, which had the
+# focus, copies the text it holds.
+close_box_and_expect_keyboard_back() {
+    local box=$1 what=$2 expected=$3
+    e2e_key Return
+    e2e_wait 5 "the $what to close on Enter" e2e_no_box
+    e2e_wait 5 "the main window to be active after the $what" e2e_is_active "$E2E_WINDOW"
+    local shown
+    shown=$(e2e_copy_focused)
+    [ "$shown" = "$expected" ] || e2e_fail "after the $what the focused control copies: $shown"
+}
+
+expected=$'Рост = 6,985 см\nОтношение размеров = 21,4745884037223\nМасса = 6,05866171777778 гр\nМасса груза (сила) = 54,2113611111111 гр\nОтнош. к массе груза = 11,176 %\n(то есть в 8,94774516821761 раз)'
+e2e_key Return
+
+# 1. The error box of a quick save beyond the file size limit (EFBIG, I/O error 27).
+fsize=$(prlimit --pid "$E2E_APP_PID" --fsize --output=SOFT --noheadings --raw)
+prlimit --pid "$E2E_APP_PID" --fsize=0:
+e2e_click_client "$E2E_QUICKSAVE_X" "$E2E_QUICKSAVE_Y"
+e2e_wait 10 "the error box titled \"$E2E_TITLE\"" e2e_find_box
+box=$(e2e_find_box)
+e2e_wait 5 "the error box to become active" e2e_is_active "$box"
+read -r x y w h < <(e2e_client_geometry "$box")
+[ "$w" -ge "$MIN_BOX_WIDTH" ] || e2e_fail "the error box is $w pixels wide, too narrow for its title"
+e2e_log "the error box is $w pixels wide"
+import -window root "$E2E_BUILD_DIR/test_boxes_error.png" 2>/dev/null || true
+close_box_and_expect_keyboard_back "$box" "error box" "$expected"
+prlimit --pid "$E2E_APP_PID" --fsize="$fsize":
+rm -f "$E2E_HOME"/*.txt
+
+# 2. The quick-save confirmation, centred with its frame.
+xdotool mousemove 0 0 # so that the next click's --sync sees a motion
+e2e_click_client "$E2E_QUICKSAVE_X" "$E2E_QUICKSAVE_Y"
+e2e_wait 10 "the confirmation box titled \"$E2E_TITLE\"" e2e_find_box
+box=$(e2e_find_box)
+e2e_wait 5 "the confirmation box to become active" e2e_is_active "$box"
+read -r x y w h < <(e2e_client_geometry "$box")
+read -r left right top bottom < <(e2e_frame_extents "$box")
+want_x=$(((SCREEN_W - w - left - right) / 2))
+want_y=$(((SCREEN_H - h - top - bottom) / 2))
+box_outer_position_is "$box" "$want_x" "$want_y" ||
+    e2e_fail "the confirmation's frame is at $(e2e_outer_position "$box"), not in the centre at $want_x $want_y"
+[ "$w" -ge "$MIN_BOX_WIDTH" ] || e2e_fail "the confirmation is $w pixels wide, too narrow for its title"
+e2e_log "the confirmation (${w}x${h}, frame $left,$right,$top,$bottom) stands at $want_x,$want_y"
+close_box_and_expect_keyboard_back "$box" "confirmation" "$expected"
+[ "$(find "$E2E_HOME" -maxdepth 1 -name '*.txt' | wc -l)" -eq 1 ] || e2e_fail "the quick save wrote no file"
+e2e_pass
