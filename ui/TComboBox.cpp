@@ -15,6 +15,15 @@ TComboBox::TComboBox(QWidget* parent)
     : QComboBox(parent) {
     setEditable(false);
     connect(this, &QComboBox::activated, this, [this] { FinishCloseUp(); });
+    // The entry shown is also the selected one of the drop-down's list while it is closed,
+    // where a screen reader looks for the list's value.
+    connect(this, &QComboBox::currentIndexChanged, this, [this](int index) {
+        if (view() != nullptr && view()->selectionModel() != nullptr && !droppedDown_) {
+            view()->selectionModel()->setCurrentIndex(
+                model()->index(index, modelColumn(), rootModelIndex()),
+                QItemSelectionModel::ClearAndSelect);
+        }
+    });
 }
 
 TComboBox::~TComboBox() {

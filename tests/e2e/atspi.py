@@ -123,6 +123,10 @@ def check_tree(frame):
                        (pyatspi.ROLE_COMBO_BOX, "Спасатель")]:
         if find_one(frame, role, name) is None:
             problems.append(f"no {pyatspi.Atspi.role_get_name(role)} named {name!r}")
+    shown = [item.name for item in find_all(frame, pyatspi.ROLE_LIST_ITEM)
+             if item.getState().contains(pyatspi.STATE_SELECTED)]
+    if shown != ["Chip"]:
+        problems.append(f"the list's selected entries are {shown}, not ['Chip']")
     unnamed = [n.getRoleName() for n in walk(frame)
                if n.getRole() in (pyatspi.ROLE_PUSH_BUTTON, pyatspi.ROLE_SPIN_BUTTON,
                                   pyatspi.ROLE_COMBO_BOX, pyatspi.ROLE_TEXT) and not n.name]

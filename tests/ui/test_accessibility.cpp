@@ -150,6 +150,12 @@ TEST_F(AccessibilityTest, TheListIsNamedForWhatItChoosesAndShowsItsEntryAsItsVal
     ASSERT_NE(entries, nullptr);
     EXPECT_EQ(entries->childCount(), 4);
     EXPECT_EQ(entries->parent()->object(), form->ComboBox1);
+    // The entry shown is the selected entry of the list, also while the list is closed.
+    for (int index = 0; index < entries->childCount(); ++index) {
+        SCOPED_TRACE(index);
+        EXPECT_EQ(entries->child(index)->state().selected,
+                  entries->child(index)->text(QAccessible::Name) == form->ComboBox1->currentText());
+    }
 
     // Its action opens the drop-down; closing it raises the close-up event, which applies
     // the entry, as any closing does.
