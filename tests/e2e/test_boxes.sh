@@ -41,13 +41,13 @@ close_box_and_expect_keyboard_back() {
     [ "$shown" = "$expected" ] || e2e_fail "after the $what the focused control copies: $shown"
 }
 
-expected=$'Рост = 6,985 см\nОтношение размеров = 21,4745884037223\nМасса = 6,05866171777778 гр\nМасса груза (сила) = 54,2113611111111 гр\nОтнош. к массе груза = 11,176 %\n(то есть в 8,94774516821761 раз)'
+expected=$(e2e_example_lines "Chip 150 60 25" ",")
 e2e_key Return
 
 # 1. The error box of a quick save beyond the file size limit (EFBIG, I/O error 27).
 fsize=$(prlimit --pid "$E2E_APP_PID" --fsize --output=SOFT --noheadings --raw)
 prlimit --pid "$E2E_APP_PID" --fsize=0:
-e2e_click_client "$E2E_QUICKSAVE_X" "$E2E_QUICKSAVE_Y"
+e2e_click_control N3
 e2e_wait 10 "the error box titled \"$E2E_TITLE\"" e2e_find_box
 box=$(e2e_find_box)
 e2e_wait 5 "the error box to become active" e2e_is_active "$box"
@@ -61,7 +61,7 @@ rm -f "$E2E_HOME"/*.txt
 
 # 2. The quick-save confirmation, centred with its frame.
 xdotool mousemove 0 0 # so that the next click's --sync sees a motion
-e2e_click_client "$E2E_QUICKSAVE_X" "$E2E_QUICKSAVE_Y"
+e2e_click_control N3
 e2e_wait 10 "the confirmation box titled \"$E2E_TITLE\"" e2e_find_box
 box=$(e2e_find_box)
 e2e_wait 5 "the confirmation box to become active" e2e_is_active "$box"

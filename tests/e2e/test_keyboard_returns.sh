@@ -9,9 +9,6 @@
 source "$(dirname "$0")/lib.sh" "$@"
 
 DIALOG_TITLE="Спаси и сохрани ибо мозги не вечны"
-# The menu item "Сохранить в файл" has no access key; it is clicked (see E2E_QUICKSAVE_X).
-SAVE_AS_X=130
-SAVE_AS_Y=10
 
 e2e_start_x
 printf 'an older report that is longer than the new one will be, by far\n%.0s' 1 2 3 4 5 6 \
@@ -40,7 +37,7 @@ open_save_dialog() {
     # xdotool's --sync waits for a motion, which does not come when the pointer is already
     # there from the last opening: it is moved off first.
     xdotool mousemove 0 0
-    e2e_click_client "$SAVE_AS_X" "$SAVE_AS_Y"
+    e2e_click_control N1 # "Сохранить в файл" has no access key
     e2e_wait 10 "the save dialog to be active" active_is_titled "$DIALOG_TITLE"
     xdotool getactivewindow
 }
@@ -58,14 +55,11 @@ expect_keyboard_back() {
 }
 
 lines() { local IFS=$'\n'; echo "$*"; }
-LINES_60=("Рост = 6.985 см" "Отношение размеров = 21.4745884037223" "Масса = 6.05866171777778 гр"
-    "Масса груза (сила) = 54.2113611111111 гр" "Отнош. к массе груза = 11.176 %"
-    "(то есть в 8.94774516821761 раз)")
 LINES_80=("Рост = 6.985 см" "Отношение размеров = 21.4745884037223" "Масса = 8.0782156237037 гр"
     "Масса груза (сила) = 54.2113611111111 гр" "Отнош. к массе груза = 14.9013333333333 %"
     "(то есть в 6.71080887616321 раз)")
-EXPECTED_60=$(lines "${LINES_60[@]}")
-e2e_expected_report "${LINES_60[@]}" >"$E2E_TMP/expected.txt"
+EXPECTED_60=$(e2e_example_lines "Chip 150 60 25" ".")
+e2e_example_report "Chip 150 60 25" "." >"$E2E_TMP/expected.txt"
 
 e2e_key Return # the calculation, the focus staying in the result box
 

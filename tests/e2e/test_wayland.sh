@@ -75,9 +75,7 @@ calculate_and_quick_save() {
     local files=("$E2E_HOME"/*.txt)
     [ "${#files[@]}" -eq 1 ] && [ -f "${files[0]}" ] ||
         e2e_fail "expected one report file, found: $(ls -A "$E2E_HOME")"
-    e2e_expected_report "Рост = 6,985 см" "Отношение размеров = 21,4745884037223" \
-        "Масса = 6,05866171777778 гр" "Масса груза (сила) = 54,2113611111111 гр" \
-        "Отнош. к массе груза = 11,176 %" "(то есть в 8,94774516821761 раз)" >"$E2E_TMP/expected.txt"
+    e2e_example_report "Chip 150 60 25" "," >"$E2E_TMP/expected.txt"
     e2e_compare_file "${files[0]}" "$E2E_TMP/expected.txt"
     e2e_log "quick save wrote $(basename "${files[0]}")"
 }
