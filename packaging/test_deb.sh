@@ -42,7 +42,7 @@ field() {
 }
 [ "$(field Package)" = "rescuers" ] || fail "the package is called '$(field Package)'"
 depends=$(field Depends)
-for runtime in libqt6widgets6 libqt6gui6 libqt6core6 libqt6svg6 qt6-qpa-plugins; do
+for runtime in libqt6widgets6 libqt6gui6 libqt6core6 libqt6svg6 qt6-qpa-plugins qt6-translations-l10n; do
     [[ ",$depends," =~ [,\ ]$runtime[\ ,\(] ]] || fail "Depends lacks $runtime: $depends"
 done
 [[ "$depends" != *-dev* ]] || fail "Depends names a -dev package: $depends"

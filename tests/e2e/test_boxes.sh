@@ -8,15 +8,9 @@ source "$(dirname "$0")/lib.sh" "$@"
 SCREEN_W=1024
 SCREEN_H=768
 e2e_start_x "$SCREEN_W" "$SCREEN_H"
-# A file size limit makes the report's write fail with EFBIG; its signal is ignored, as a
-# program that writes files ignores it, and the ignoring passes on to the program.
-cat >"$E2E_TMP/ignore-xfsz.sh" <<WRAPPER
-#!/usr/bin/env bash
-trap '' XFSZ
-exec "$E2E_RESCUERS"
-WRAPPER
-chmod +x "$E2E_TMP/ignore-xfsz.sh"
-e2e_start_rescuers ru_RU.UTF-8 "$E2E_TMP/ignore-xfsz.sh"
+# A file size limit makes the report's write fail with EFBIG; the program ignores the signal
+# that comes with it, so the failure reaches the error box.
+e2e_start_rescuers ru_RU.UTF-8
 
 # openbox puts the window's icon and its three buttons beside the title. Measured with
 # DejaVu Sans: a box 146 pixels wide (sized to "I/O error 28." alone) shows "re…rs", one 173
