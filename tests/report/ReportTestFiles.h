@@ -4,14 +4,17 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <gtest/gtest.h>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
@@ -70,6 +73,59 @@ inline std::optional<Failure> TryWrite(const std::string& path, std::string_view
         return Failure{error.ErrorCode, error.what()};
     }
     return std::nullopt;
+}
+
+// What a forked child wrote to its end of a pipe, and how it ended (waitpid's status); an
+// error text when no child could be started.
+struct ChildRun {
+    std::string output;
+    int status = 0;
+    std::string error;
+};
+
+// Runs body in a forked child and collects the text it returns. An exception that leaves
+// body is reported as text, so that the child always ends through _exit.
+inline ChildRun RunInChild(const std::function<std::string()>& body) {
+    int channel[2];
+    if (::pipe(channel) != 0) {
+        return {{}, 0, std::string("pipe: ") + std::strerror(errno)};
+    }
+    const pid_t child = ::fork();
+    if (child < 0) {
+        const std::string error = std::string("fork: ") + std::strerror(errno);
+        ::close(channel[0]);
+        ::close(channel[1]);
+        return {{}, 0, error};
+    }
+    if (child == 0) {
+        ::close(channel[0]);
+        std::string out;
+        try {
+            out = body();
+        } catch (const std::exception& error) {
+            out = std::string("unexpected exception: ") + error.what();
+        }
+        const char* data = out.data();
+        std::size_t left = out.size();
+        while (left > 0) {
+            const ssize_t n = ::write(channel[1], data, left);
+            if (n <= 0) {
+                ::_exit(2);
+            }
+            data += n;
+            left -= static_cast<std::size_t>(n);
+        }
+        ::_exit(0);
+    }
+    ::close(channel[1]);
+    ChildRun run;
+    char buffer[4096];
+    for (ssize_t n; (n = ::read(channel[0], buffer, sizeof buffer)) > 0;) {
+        run.output.append(buffer, static_cast<std::size_t>(n));
+    }
+    ::close(channel[0]);
+    ::waitpid(child, &run.status, 0);
+    return run;
 }
 
 // The six result lines after start-up with "," as the separator, in code page 1251.

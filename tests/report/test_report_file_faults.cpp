@@ -36,45 +36,13 @@ struct ChildReport {
 
 // Runs body in a forked child and returns what it wrote; a child that dies is a failure.
 ChildReport InChild(const std::function<std::string()>& body) {
-    int channel[2];
-    if (::pipe(channel) != 0) {
-        ADD_FAILURE() << "pipe: " << std::strerror(errno);
+    const ChildRun run = RunInChild(body);
+    if (!run.error.empty()) {
+        ADD_FAILURE() << run.error;
         return {};
     }
-    const pid_t child = ::fork();
-    if (child < 0) {
-        ADD_FAILURE() << "fork: " << std::strerror(errno);
-        return {};
-    }
-    if (child == 0) {
-        ::close(channel[0]);
-        std::string out;
-        try {
-            out = body();
-        } catch (const std::exception& error) {
-            out = std::string("unexpected exception: ") + error.what();
-        }
-        const char* data = out.data();
-        std::size_t left = out.size();
-        while (left > 0) {
-            const ssize_t n = ::write(channel[1], data, left);
-            if (n <= 0) {
-                ::_exit(2);
-            }
-            data += n;
-            left -= static_cast<std::size_t>(n);
-        }
-        ::_exit(0);
-    }
-    ::close(channel[1]);
-    std::string out;
-    char buffer[4096];
-    for (ssize_t n; (n = ::read(channel[0], buffer, sizeof buffer)) > 0;) {
-        out.append(buffer, static_cast<std::size_t>(n));
-    }
-    ::close(channel[0]);
-    int status = 0;
-    ::waitpid(child, &status, 0);
+    const int status = run.status;
+    const std::string& out = run.output;
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the child failed: " << out;
     if (out.rfind("skip: ", 0) == 0) {
         return {true, out.substr(6)};

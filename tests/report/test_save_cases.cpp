@@ -193,51 +193,35 @@ struct Case {
 // Saves text to path in a child process set up as the case says; returns what came of it.
 std::string SaveInChild(const Case& c, const fs::path& folder, const std::string& path,
                         const std::string& text) {
-    int channel[2];
-    if (::pipe(channel) != 0) {
-        return std::string("pipe: ") + std::strerror(errno);
-    }
-    const pid_t child = ::fork();
-    if (child < 0) {
-        return std::string("fork: ") + std::strerror(errno);
-    }
-    if (child == 0) {
-        ::close(channel[0]);
-        std::string out;
+    const ChildRun run = RunInChild([&]() -> std::string {
         ::umask(022);
         const rlimit limit{c.fileSizeLimit, c.fileSizeLimit};
         if (c.saver == Saver::Nobody &&
             (::setgroups(0, nullptr) != 0 || ::setgid(kNoGroup) != 0 || ::setuid(kNobody) != 0)) {
-            out = "skip: cannot become nobody";
-        } else if (c.saver == Saver::Nobody && ::access(folder.c_str(), X_OK) != 0) {
-            out = "skip: the temporary folder is closed to other users";
-        } else if (c.files == Files::NamedOnly && !RefuseUnnamedFiles()) {
-            out = "skip: cannot refuse unnamed files here";
-        } else if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) {
-            out = std::string("skip: setrlimit: ") + std::strerror(errno);
-        } else {
-            if (c.signals == Signals::Ignored) {
-                report::IgnoreWriteSignals();
-            }
-            const auto failure = TryWrite(path, text);
-            out = failure ? std::to_string(failure->code) + " " + failure->message : "ok";
+            return "skip: cannot become nobody";
         }
-        [[maybe_unused]] const ssize_t ignored = ::write(channel[1], out.data(), out.size());
-        ::_exit(0);
+        if (c.saver == Saver::Nobody && ::access(folder.c_str(), X_OK) != 0) {
+            return "skip: the temporary folder is closed to other users";
+        }
+        if (c.files == Files::NamedOnly && !RefuseUnnamedFiles()) {
+            return "skip: cannot refuse unnamed files here";
+        }
+        if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) {
+            return std::string("skip: setrlimit: ") + std::strerror(errno);
+        }
+        if (c.signals == Signals::Ignored) {
+            report::IgnoreWriteSignals();
+        }
+        const auto failure = TryWrite(path, text);
+        return failure ? std::to_string(failure->code) + " " + failure->message : "ok";
+    });
+    if (!run.error.empty()) {
+        return run.error;
     }
-    ::close(channel[1]);
-    std::string out;
-    char buffer[512];
-    for (ssize_t n; (n = ::read(channel[0], buffer, sizeof buffer)) > 0;) {
-        out.append(buffer, static_cast<std::size_t>(n));
+    if (WIFSIGNALED(run.status)) {
+        return "killed by signal " + std::to_string(WTERMSIG(run.status));
     }
-    ::close(channel[0]);
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    if (WIFSIGNALED(status)) {
-        return "killed by signal " + std::to_string(WTERMSIG(status));
-    }
-    return out;
+    return run.output;
 }
 
 void Chown(const fs::path& path, uid_t uid, gid_t gid) {
