@@ -262,6 +262,7 @@ enum Fault : unsigned {
     kRenameKills = 1u << 3,       // every rename ends the process: a crash just before it
     kNoOwnerOrMode = 1u << 4,     // fchown() and fchmod() answer ENOSYS (a FUSE FAT mount)
     kNoAttributes = 1u << 5,      // setting extended attributes answers EOPNOTSUPP
+    kNoReservations = 1u << 6,    // fallocate() answers EOPNOTSUPP, as FUSE and NFS may
 };
 
 // Installs a filter with the faults for the rest of the calling process. False where this
@@ -310,6 +311,9 @@ bool InstallFaults(unsigned faults) {
              {long{SYS_fsetxattr}, long{SYS_setxattr}, long{SYS_lsetxattr}, 463L}) {
             rules.push_back({call, Args::Any, 0, 0, error(EOPNOTSUPP)});
         }
+    }
+    if (faults & kNoReservations) {
+        rules.push_back({SYS_fallocate, Args::Any, 0, 0, error(EOPNOTSUPP)});
     }
     std::vector<sock_filter> filter = {
         BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, arch)),
@@ -1013,6 +1017,29 @@ const Case kCases[] = {
      .fileSizeLimit = 100,
      .outcome = "27 I/O error 27",
      .after = "old.txt: old text, links 1, me, 0644, same file\n"},
+    {.tried = "no reservations: an old file with a second hard link is written in place",
+     .prepare =
+         [](const fs::path& f) {
+             const fs::path old = OldFile(f);
+             EXPECT_EQ(::link(old.c_str(), (f / "other.txt").c_str()), 0);
+             return old.string();
+         },
+     .faults = kNoReservations,
+     .outcome = "ok",
+     .after = "old.txt: new text, links 2, me, 0644, same file\n"
+              "other.txt: new text, links 2, me, 0644, same file\n"},
+    {.tried = "no reservations and a file size limit of 100 bytes: the old bytes stay",
+     .prepare =
+         [](const fs::path& f) {
+             const fs::path old = OldFile(f);
+             EXPECT_EQ(::link(old.c_str(), (f / "other.txt").c_str()), 0);
+             return old.string();
+         },
+     .faults = kNoReservations,
+     .fileSizeLimit = 100,
+     .outcome = "27 I/O error 27",
+     .after = "old.txt: old text, links 2, me, 0644, same file\n"
+              "other.txt: old text, links 2, me, 0644, same file\n"},
     {.tried = "a crash just before the new file takes the old one's name: a temporary file stays",
      .prepare = [](const fs::path& f) { return OldFile(f).string(); },
      .faults = kRenameKills,
