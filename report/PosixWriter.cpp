@@ -362,17 +362,18 @@ public:
     NewFile(const NewFile&) = delete;
     NewFile& operator=(const NewFile&) = delete;
 
-    // 0, or the errno of the failure.
-    int Open() {
+    // Opens the new file. False when the folder takes no new file from this user (errno says
+    // how); any other failure throws.
+    bool Open() {
         const int unnamed = ::openat(folder_, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
         if (unnamed >= 0) {
             fd_ = Descriptor(unnamed);
             if (Linkable()) {
-                return 0;
+                return true;
             }
             fd_.Close();
         } else if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) {
-            return errno;
+            return Refused(errno);
         }
         for (int attempt = 0; attempt < 100; ++attempt) {
             std::string name = RandomName();
@@ -382,13 +383,13 @@ public:
             if (fd >= 0) {
                 fd_ = Descriptor(fd);
                 name_ = std::move(name);
-                return 0;
+                return true;
             }
             if (errno != EEXIST) {
-                return errno;
+                return Refused(errno);
             }
         }
-        return EEXIST;
+        Fail(EEXIST);
     }
 
     int Get() const { return fd_.Get(); }
@@ -477,6 +478,14 @@ public:
     void Close() { fd_.Close(); }
 
 private:
+    static bool Refused(int error) {
+        if (error != EACCES && error != EPERM) {
+            Fail(error);
+        }
+        errno = error;
+        return false;
+    }
+
     // An unnamed file is linked through its entry in /proc, which works for every user (the
     // direct way needs a privilege); without /proc a named file is used instead.
     std::string ProcPath() const { return "/proc/self/fd/" + std::to_string(fd_.Get()); }
@@ -503,8 +512,8 @@ void SyncFolder(int folder) {
 // Creates the target, which did not exist: false when a file of that name appeared meanwhile.
 bool Create(const Place& place, std::string_view text) {
     NewFile file(place.folder.Get());
-    if (const int error = file.Open(); error != 0) {
-        Fail(error);
+    if (!file.Open()) {
+        Fail(errno);
     }
     file.WriteAndSync(text);
     if (!file.TakeFreeName(place.name)) {
@@ -519,11 +528,8 @@ bool Create(const Place& place, std::string_view text) {
 // Attempt::None when done, else what prevented it, with nothing changed.
 Attempt Replace(const Place& place, int oldFd, const struct stat& old, std::string_view text) {
     NewFile file(place.folder.Get());
-    if (const int error = file.Open(); error != 0) {
-        if (error == EACCES || error == EPERM) {
-            return Attempt::NewFileRefused;
-        }
-        Fail(error);
+    if (!file.Open()) {
+        return Attempt::NewFileRefused;
     }
     if (!file.TakeEverythingOf(oldFd, old)) {
         return Attempt::NotKept;
