@@ -604,8 +604,7 @@ void WriteReportFile(const std::string& path, std::string_view text) {
         bool changed = false;
         while (!changed) {
             const Decision decision = Decide(facts);
-            if (!cleaned &&
-                (decision.action == Action::Create || decision.action == Action::Replace)) {
+            if (!cleaned && MayMakeTemporaryFile(decision.action)) {
                 RemoveStaleTemporaries(place.folder.Get(), saver);
                 cleaned = true;
             }

@@ -63,6 +63,10 @@ Decision Decide(const SaveFacts& facts) {
     return Refuse(Refusal::AccessDenied);
 }
 
+bool MayMakeTemporaryFile(Action action) {
+    return action == Action::Create || action == Action::Replace;
+}
+
 bool IsAcceptableName(std::string_view name) {
     if (name.empty()) {
         return false;

@@ -89,6 +89,10 @@ struct Decision {
 // The answer for one entry. Pure: the same facts give the same answer.
 Decision Decide(const SaveFacts& facts);
 
+// Whether carrying out the action may make a temporary file in the folder (Create and Replace
+// do): the folder is then first rid of the saver's stale ones (IsStaleTemporary).
+bool MayMakeTemporaryFile(Action action);
+
 // Whether a name (the last part of a path) may be given to a report file: not empty, and free
 // of control characters (a pasted line break, a tab).
 bool IsAcceptableName(std::string_view name);
