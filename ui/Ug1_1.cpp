@@ -3,7 +3,9 @@
 #include <QAction>
 #include <QApplication>
 #include <QFileDialog>
+#include <QFontDatabase>
 #include <QIcon>
+#include <QImage>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -26,6 +28,9 @@
 #include "ui/TSaveDialog.h"
 #include "ui/TSpinEdit.h"
 
+// Made at build time from the SVG sources (ui/resources/Pictures.cmake).
+#include "RescuersPictures.h"
+
 namespace ui {
 
 TForm1* Form1 = nullptr;
@@ -36,6 +41,17 @@ double RescuerLoadG = 0.0;
 double MassToLoadPercent = 0.0;
 QString ReadmePath;
 std::string QuickSavePath;
+
+// Asking for a family that the system lacks would have it search for a stand-in at every start,
+// only to pick one no better than its default font.
+QFont WindowFont() {
+    const QString family = QStringLiteral("MS Sans Serif");
+    QFont font = QFontDatabase::families().contains(family, Qt::CaseInsensitive)
+                     ? QFont(family)
+                     : QApplication::font();
+    font.setPixelSize(13);
+    return font;
+}
 
 void ResetModuleState() {
     RescuerHeightCm = 0.0;
@@ -80,6 +96,13 @@ TSpinEdit* MakeSpinEdit(QWidget* parent, QRect geometry, std::int32_t minValue,
     return field;
 }
 
+// A picture of the program's own, drawn at build time at the size it is shown at: its pixels
+// are taken as they are, with no image file to decode.
+QPixmap Pixmap(const pictures::TPicture& picture) {
+    return QPixmap::fromImage(QImage(picture.Rgba, picture.Size, picture.Size, picture.Size * 4,
+                                     QImage::Format_RGBA8888));
+}
+
 } // namespace
 
 TForm1::TForm1(QWidget* parent)
@@ -103,21 +126,15 @@ TForm1::~TForm1() {
 
 void TForm1::BuildLayout() {
     setWindowTitle(QString::fromUtf8("Расчёт физических параметров спасателей"));
-    // The pictures were drawn at build time at the sizes they are shown at; each is read as
-    // it is added, with no icon engine to look for.
     QIcon icon;
-    for (const QString& name : {QStringLiteral(":/rescuers/mainicon-16.png"),
-                                QStringLiteral(":/rescuers/mainicon-32.png"),
-                                QStringLiteral(":/rescuers/mainicon-48.png")}) {
-        icon.addPixmap(QPixmap(name));
+    for (const pictures::TPicture& picture :
+         {pictures::MainIcon16, pictures::MainIcon32, pictures::MainIcon48}) {
+        icon.addPixmap(Pixmap(picture));
     }
     setWindowIcon(icon);
     setWindowFlag(Qt::WindowStaysOnTopHint, true);
 
-    QFont font(QStringLiteral("MS Sans Serif"));
-    font.setPixelSize(13);
-    font.setStyleHint(QFont::SansSerif);
-    setFont(font);
+    setFont(WindowFont());
 
     QPalette windowPalette = palette();
     windowPalette.setColor(QPalette::Window, windowPalette.color(QPalette::Button));
@@ -153,8 +170,8 @@ void TForm1::BuildLayout() {
     BitBtn1 = new QPushButton(QStringLiteral("OK"), area);
     BitBtn1->setGeometry(248, 48, 81, 33);
     QIcon check;
-    check.addPixmap(QPixmap(QStringLiteral(":/rescuers/check-16.png")), QIcon::Normal);
-    check.addPixmap(QPixmap(QStringLiteral(":/rescuers/check-disabled-16.png")), QIcon::Disabled);
+    check.addPixmap(Pixmap(pictures::Check16), QIcon::Normal);
+    check.addPixmap(Pixmap(pictures::CheckDisabled16), QIcon::Disabled);
     BitBtn1->setIcon(check);
     BitBtn1->setAutoDefault(false);
     // Its caption stays "OK"; a screen reader says what it does.

@@ -1,12 +1,13 @@
-# The program's pictures, drawn from their SVG sources at build time, so that the program reads
-# small ready-made PNG images and needs no SVG renderer when it starts (nor Qt's SVG module at
-# all, which Qt for Windows may lack):
-#   mainicon-16/32/48.png       the window's icon, at the sizes the window system is given
-#   check-16.png                the OK button's check mark, and
-#   check-disabled-16.png       its greyed image for the disabled state (16 pixels: the style's
+# The program's pictures, drawn from their SVG sources at build time, so that the program needs
+# no SVG renderer (nor Qt's SVG module, which Qt for Windows may lack) and decodes no image file
+# when it starts: what it shows is compiled in as plain pixels (RescuersPictures.h).
+#   mainicon-16/32/48           the window's icon, at the sizes the window system is given
+#   check-16                    the OK button's check mark, and
+#   check-disabled-16           its greyed image for the disabled state (16 pixels: the style's
 #                               button icon size, the window being never scaled)
 #   rescuers.ico                the main icon for Windows at 16, 24, 32, 48 and 256 pixels
-# rsvg-convert (Debian's librsvg2-bin) draws the PNG images; ImageMagick packs the .ico.
+# rsvg-convert (Debian's librsvg2-bin) draws the PNG images; ImageMagick turns them into rows of
+# RGBA bytes and packs the .ico; EmbedPictures.cmake writes the bytes into the header.
 #
 # For other folders (the Windows resource script), after ui/ is added:
 #   RESCUERS_PICTURES_DIR   the folder of the generated pictures
@@ -55,11 +56,32 @@ add_custom_command(
     COMMENT "Packing the main icon for Windows"
     VERBATIM)
 
-# What the program itself holds (ui/Ug1_1.cpp names them).
-set(RESCUERS_PROGRAM_PICTURES mainicon-16.png mainicon-32.png mainicon-48.png check-16.png
-                              check-disabled-16.png)
-set(_program_picture_paths "")
-foreach(name ${RESCUERS_PROGRAM_PICTURES})
-    list(APPEND _program_picture_paths ${RESCUERS_PICTURES_DIR}/${name})
+# What the program itself shows, as rows of 8-bit RGBA pixels in a generated header: reading
+# them takes no image decoder, and so no search for Qt's image plug-ins either.
+set(RESCUERS_PICTURES_HEADER ${RESCUERS_PICTURES_DIR}/RescuersPictures.h)
+set(_embedded "")
+set(_raw_files "")
+foreach(entry MainIcon16:mainicon-16:16 MainIcon32:mainicon-32:32 MainIcon48:mainicon-48:48
+              Check16:check-16:16 CheckDisabled16:check-disabled-16:16)
+    string(REPLACE ":" ";" fields ${entry})
+    list(GET fields 1 stem)
+    set(raw ${RESCUERS_PICTURES_DIR}/${stem}.rgba)
+    add_custom_command(
+        OUTPUT ${raw}
+        COMMAND ${RESCUERS_IMAGEMAGICK} ${RESCUERS_PICTURES_DIR}/${stem}.png -depth 8 RGBA:${raw}
+        DEPENDS ${RESCUERS_PICTURES_DIR}/${stem}.png
+        COMMENT "Taking the pixels of ${stem}.png"
+        VERBATIM)
+    list(APPEND _embedded ${entry})
+    list(APPEND _raw_files ${raw})
 endforeach()
-add_custom_target(rescuers_pictures DEPENDS ${_program_picture_paths} ${RESCUERS_WINDOWS_ICON})
+string(REPLACE ";" "," _embedded "${_embedded}")
+add_custom_command(
+    OUTPUT ${RESCUERS_PICTURES_HEADER}
+    COMMAND ${CMAKE_COMMAND} -DPICTURES=${_embedded} -DFOLDER=${RESCUERS_PICTURES_DIR}
+            -DHEADER=${RESCUERS_PICTURES_HEADER} -P ${_pictures_source}/EmbedPictures.cmake
+    DEPENDS ${_raw_files} ${_pictures_source}/EmbedPictures.cmake
+    COMMENT "Writing the pictures' pixels into RescuersPictures.h"
+    VERBATIM)
+
+add_custom_target(rescuers_pictures ALL DEPENDS ${RESCUERS_PICTURES_HEADER} ${RESCUERS_WINDOWS_ICON})
