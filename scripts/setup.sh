@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
     # build
     g++ cmake ninja-build pkgconf git clang-format
-    qt6-base-dev qt6-base-dev-tools qt6-svg-dev libgl-dev libxcb1-dev
+    qt6-base-dev qt6-base-dev-tools qt6-svg-dev libgl-dev libxcb1-dev libfontconfig-dev
     # the pictures drawn from their SVG sources at build time (imagemagick, below, packs the .ico)
     librsvg2-bin
     # tests and benchmarks

@@ -21,6 +21,7 @@
 #include "platform/AccessKeys.h"
 #include "platform/Application.h"
 #include "platform/Display.h"
+#include "platform/Fonts.h"
 #include "platform/Locale.h"
 #include "platform/WindowFrame.h"
 #include "ui/Accessibility.h"
@@ -43,12 +44,22 @@ QString ReadmePath;
 std::string QuickSavePath;
 
 // Asking for a family that the system lacks would have it search for a stand-in at every start,
-// only to pick one no better than its default font.
+// only to pick one no better than its default font; and the default font is often an alias
+// ("Sans Serif"), which is searched alike for every script the window writes in. So the window
+// asks for the installed family that the alias stands for: the same face, found at once.
 QFont WindowFont() {
+    const QStringList installed = QFontDatabase::families();
     const QString family = QStringLiteral("MS Sans Serif");
-    QFont font = QFontDatabase::families().contains(family, Qt::CaseInsensitive)
-                     ? QFont(family)
-                     : QApplication::font();
+    QFont font;
+    if (installed.contains(family, Qt::CaseInsensitive)) {
+        font = QFont(family);
+    } else {
+        font = QApplication::font();
+        const QString resolved = platform::InstalledFamily(font.family());
+        if (installed.contains(resolved)) {
+            font.setFamily(resolved);
+        }
+    }
     font.setPixelSize(13);
     return font;
 }
