@@ -3,11 +3,14 @@
 #include <QAction>
 #include <QApplication>
 #include <QFileDialog>
+#include <QFontDatabase>
 #include <QIcon>
+#include <QImage>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
+#include <QPixmap>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QShowEvent>
@@ -18,6 +21,7 @@
 #include "platform/AccessKeys.h"
 #include "platform/Application.h"
 #include "platform/Display.h"
+#include "platform/Fonts.h"
 #include "platform/Locale.h"
 #include "platform/WindowFrame.h"
 #include "ui/Accessibility.h"
@@ -25,10 +29,8 @@
 #include "ui/TSaveDialog.h"
 #include "ui/TSpinEdit.h"
 
-// The pictures live in a static library, whose resources are registered by hand.
-static void InitResources() {
-    Q_INIT_RESOURCE(rescuers);
-}
+// Made at build time from the SVG sources (ui/resources/Pictures.cmake).
+#include "RescuersPictures.h"
 
 namespace ui {
 
@@ -40,6 +42,27 @@ double RescuerLoadG = 0.0;
 double MassToLoadPercent = 0.0;
 QString ReadmePath;
 std::string QuickSavePath;
+
+// Asking for a family that the system lacks would have it search for a stand-in at every start,
+// only to pick one no better than its default font; and the default font is often an alias
+// ("Sans Serif"), which is searched alike for every script the window writes in. So the window
+// asks for the installed family that the alias stands for: the same face, found at once.
+QFont WindowFont() {
+    const QStringList installed = QFontDatabase::families();
+    const QString family = QStringLiteral("MS Sans Serif");
+    QFont font;
+    if (installed.contains(family, Qt::CaseInsensitive)) {
+        font = QFont(family);
+    } else {
+        font = QApplication::font();
+        const QString resolved = platform::InstalledFamily(font.family());
+        if (installed.contains(resolved)) {
+            font.setFamily(resolved);
+        }
+    }
+    font.setPixelSize(13);
+    return font;
+}
 
 void ResetModuleState() {
     RescuerHeightCm = 0.0;
@@ -84,13 +107,19 @@ TSpinEdit* MakeSpinEdit(QWidget* parent, QRect geometry, std::int32_t minValue,
     return field;
 }
 
+// A picture of the program's own, drawn at build time at the size it is shown at: its pixels
+// are taken as they are, with no image file to decode.
+QPixmap Pixmap(const pictures::TPicture& picture) {
+    return QPixmap::fromImage(QImage(picture.Rgba, picture.Size, picture.Size, picture.Size * 4,
+                                     QImage::Format_RGBA8888));
+}
+
 } // namespace
 
 TForm1::TForm1(QWidget* parent)
     : QMainWindow(parent) {
     Form1 = this;
     platform::SetMainWindow(this);
-    InitResources();
     InstallAccessibility();
     BuildLayout();
     BuildMenu();
@@ -108,13 +137,15 @@ TForm1::~TForm1() {
 
 void TForm1::BuildLayout() {
     setWindowTitle(QString::fromUtf8("Расчёт физических параметров спасателей"));
-    setWindowIcon(QIcon(QStringLiteral(":/rescuers/mainicon.svg")));
+    QIcon icon;
+    for (const pictures::TPicture& picture :
+         {pictures::MainIcon16, pictures::MainIcon32, pictures::MainIcon48}) {
+        icon.addPixmap(Pixmap(picture));
+    }
+    setWindowIcon(icon);
     setWindowFlag(Qt::WindowStaysOnTopHint, true);
 
-    QFont font(QStringLiteral("MS Sans Serif"));
-    font.setPixelSize(13);
-    font.setStyleHint(QFont::SansSerif);
-    setFont(font);
+    setFont(WindowFont());
 
     QPalette windowPalette = palette();
     windowPalette.setColor(QPalette::Window, windowPalette.color(QPalette::Button));
@@ -150,8 +181,8 @@ void TForm1::BuildLayout() {
     BitBtn1 = new QPushButton(QStringLiteral("OK"), area);
     BitBtn1->setGeometry(248, 48, 81, 33);
     QIcon check;
-    check.addFile(QStringLiteral(":/rescuers/check.svg"), QSize(), QIcon::Normal);
-    check.addFile(QStringLiteral(":/rescuers/check-disabled.svg"), QSize(), QIcon::Disabled);
+    check.addPixmap(Pixmap(pictures::Check16), QIcon::Normal);
+    check.addPixmap(Pixmap(pictures::CheckDisabled16), QIcon::Disabled);
     BitBtn1->setIcon(check);
     BitBtn1->setAutoDefault(false);
     // Its caption stays "OK"; a screen reader says what it does.

@@ -11,6 +11,7 @@
 // the application's error box and the window goes on.
 #pragma once
 
+#include <QFont>
 #include <QMainWindow>
 #include <QMargins>
 #include <QRect>
@@ -118,5 +119,9 @@ extern std::string QuickSavePath;
 // Puts the module state back to its start values (the program does this once; tests before
 // each window they build).
 void ResetModuleState();
+
+// The window's font: "MS Sans Serif" at 13 pixels where the system has it, else the system's
+// default font at the same height.
+QFont WindowFont();
 
 } // namespace ui

@@ -45,6 +45,10 @@ int main(int argc, char* argv[]) {
     platform::LocaleWatcher localeWatcher(&application);
     platform::RefreshDecimalSeparator();
 
+    // The window's font is the program's: a text box lays out a first, empty document in the
+    // program's font before the window's reaches it, and so one font is loaded, not two.
+    QApplication::setFont(ui::WindowFont());
+
     ui::ResetModuleState();
     ui::TForm1 form;
     form.show();
