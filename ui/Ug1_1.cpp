@@ -13,8 +13,8 @@
 #include <QShowEvent>
 #include <algorithm>
 
-#include "calc/Cp1251.h"
 #include "calc/Presets.h"
+#include "codepage/Cp1251.h"
 #include "platform/AccessKeys.h"
 #include "platform/Application.h"
 #include "platform/Display.h"
@@ -286,7 +286,7 @@ void TForm1::Memo1Clear() {
 void TForm1::Memo1Add(std::string_view line) {
     memoText_.append(line);
     memoText_.append("\r\n");
-    Memo1->appendPlainText(QString::fromStdString(calc::Cp1251ToUtf8(line)));
+    Memo1->appendPlainText(QString::fromStdString(codepage::Cp1251ToUtf8(line)));
 }
 
 // ---- Window placement and keyboard ---------------------------------------------------
