@@ -1,18 +1,21 @@
 // The number-to-text rule: 15 significant digits in general notation.
 #include <gtest/gtest.h>
 
+#include <cfloat>
 #include <cmath>
 #include <cstring>
 #include <limits>
 #include <random>
 #include <string>
 
+#include "calc/Bits.h"
+#include "calc/EighteenDigits.h"
 #include "calc/NumberText.h"
 
 namespace {
 
 using calc::Extended;
-__extension__ typedef unsigned __int128 u128;
+using calc::u128;
 
 // significand × 2^exponent: extended numbers that are not doubles, the same on every processor.
 Extended X(std::uint64_t significand, int exponent) {
