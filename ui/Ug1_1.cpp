@@ -143,9 +143,13 @@ void TForm1::BuildLayout() {
     Memo1->setFocusPolicy(Qt::StrongFocus);
     Memo1->setAccessibleName(QString::fromUtf8("Результаты расчёта"));
 
-    SpinEdit1 = MakeSpinEdit(area, {108, 4, 45, 26}, 140, 230, 150, Label1);
-    SpinEdit2 = MakeSpinEdit(area, {108, 32, 45, 26}, 30, 170, 60, Label2);
-    SpinEdit3 = MakeSpinEdit(area, {108, 60, 45, 26}, 20, 200, 25, Label3);
+    using calc::HumanHeightCmRange, calc::HumanMassKgRange, calc::HumanLoadKgRange;
+    SpinEdit1 = MakeSpinEdit(area, {108, 4, 45, 26}, HumanHeightCmRange.MinValue,
+                             HumanHeightCmRange.MaxValue, 150, Label1);
+    SpinEdit2 = MakeSpinEdit(area, {108, 32, 45, 26}, HumanMassKgRange.MinValue,
+                             HumanMassKgRange.MaxValue, 60, Label2);
+    SpinEdit3 = MakeSpinEdit(area, {108, 60, 45, 26}, HumanLoadKgRange.MinValue,
+                             HumanLoadKgRange.MaxValue, 25, Label3);
 
     BitBtn1 = new QPushButton(QStringLiteral("OK"), area);
     BitBtn1->setGeometry(248, 48, 81, 33);
