@@ -22,19 +22,36 @@ using u64 = std::uint64_t;
 // ---------------------------------------------------------------------------------------------
 // The decade.
 
-// log10(2) × 2^26, rounded up: e × this constant shifted down by 26 bits is floor(log10(2^e)),
-// exact for |e| < 16500, which covers every extended number (2^-16445 to 2^16384).
+// log10(2) × 2^26, rounded down.
 constexpr std::int64_t kLog10Of2Times2To26 = 20201781;
+// The bits of the significand below its leading one that the estimate reads.
+constexpr int kFractionBits = 16;
+// log2(1 + f) exceeds f by at most 0.0860713 (at f = 1/ln 2 - 1), here in units of 2^-16,
+// rounded up.
+constexpr std::int64_t kChordGap = 5641;
+// More than the rounded-down constant can lose over the whole exponent range (16446 ×
+// 5.9 × 10^-10 decades, under 10^-5), in units of 2^-42 decades.
+constexpr std::int64_t kRoundingMargin = std::int64_t{1} << 26;
 
-int FloorLog10OfPowerOfTwo(int e) {
-    return static_cast<int>((static_cast<std::int64_t>(e) * kLog10Of2Times2To26) >> 26);
+// The decade of a: floor(log10 a), or one more when log10 a lies less than 0.03 below a whole
+// number. It comes from an upper bound of log2 a, read from the binary exponent and the
+// leading bits of the significand, times log10(2).
+int DecadeEstimate(const ExtendedParts& a) {
+    const int zeros = std::countl_zero(a.significand);
+    const int log2 = a.exponent + 63 - zeros; // 2^log2 <= a < 2^(log2 + 1)
+    const std::uint64_t fraction =
+        ((a.significand << zeros) >> (63 - kFractionBits)) & ((1U << kFractionBits) - 1);
+    // log2 a = log2 + log2(1 + f) <= log2 + f + gap, with f below (fraction + 1) / 2^16.
+    const std::int64_t log2Above =
+        (std::int64_t{log2} << kFractionBits) + static_cast<std::int64_t>(fraction) + 1 + kChordGap;
+    return static_cast<int>((log2Above * kLog10Of2Times2To26 + kRoundingMargin) >>
+                            (26 + kFractionBits));
 }
 
-// The first power k to try, from a's binary exponent alone: a × 10^k then lies between 10^16
-// and 2 × 10^17, so k is the right power or one below it, never above.
+// The first power k to try: the right one, or one below it (never above), so that the power
+// only ever steps up.
 int FirstPower(const ExtendedParts& a) {
-    const int log2 = a.exponent + 63 - std::countl_zero(a.significand); // 2^log2 <= a
-    return 16 - FloorLog10OfPowerOfTwo(log2);
+    return 17 - DecadeEstimate(a);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -54,7 +71,7 @@ struct Scaled {
 };
 
 constexpr u128 kLowest = u128{100'000'000'000'000'000ULL} << kGuardBits; // 10^17
-constexpr u128 kBeyond = kLowest * 10;                                   // 10^18
+[[maybe_unused]] constexpr u128 kBeyond = kLowest * 10;                  // 10^18
 
 // floor(a × 10^k × 2^kGuardBits) exactly, with what lies below it.
 Scaled ScaleExactly(const ExtendedParts& a, int k) {
