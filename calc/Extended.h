@@ -21,8 +21,11 @@ namespace calc {
 // compile-time check (calc/CMakeLists.txt), so a cross build gets its target's answer.
 inline constexpr bool kLongDoubleIsX87 = RESCUERS_LONG_DOUBLE_IS_X87 != 0;
 
-using Extended =
-    std::conditional_t<kLongDoubleIsX87 && RESCUERS_SOFT_EXTENDED == 0, long double, SoftExtended>;
+// Whether the calculation uses the processor's type: where it has the format, unless this
+// library is built on the emulation (RESCUERS_SOFT_EXTENDED=1).
+inline constexpr bool kNativeExtended = kLongDoubleIsX87 && RESCUERS_SOFT_EXTENDED == 0;
+
+using Extended = std::conditional_t<kNativeExtended, long double, SoftExtended>;
 
 // Either format: the processor's (meaningful where kLongDoubleIsX87) or the emulation.
 template <class T>
