@@ -12,7 +12,7 @@
 #include <QValidator>
 #include <limits>
 
-#include "calc/Cp1251.h"
+#include "codepage/Cp1251.h"
 #include "platform/Locale.h"
 #include "platform/Services.h"
 
@@ -257,7 +257,7 @@ bool TSpinEdit::IsAcceptedCharacter(QChar typed, char decimalSeparator) {
     if (code < 32 || code == u'+' || code == u'-' || (code >= u'0' && code <= u'9')) {
         return true;
     }
-    return calc::UnicodeToCp1251(code) == decimalSeparator;
+    return codepage::UnicodeToCp1251(code) == decimalSeparator;
 }
 
 namespace {

@@ -16,8 +16,8 @@
 #include <QShowEvent>
 #include <algorithm>
 
-#include "calc/Cp1251.h"
 #include "calc/Presets.h"
+#include "codepage/Cp1251.h"
 #include "platform/AccessKeys.h"
 #include "platform/Application.h"
 #include "platform/Display.h"
@@ -174,9 +174,13 @@ void TForm1::BuildLayout() {
     Memo1->setFocusPolicy(Qt::StrongFocus);
     Memo1->setAccessibleName(QString::fromUtf8("Результаты расчёта"));
 
-    SpinEdit1 = MakeSpinEdit(area, {108, 4, 45, 26}, 140, 230, 150, Label1);
-    SpinEdit2 = MakeSpinEdit(area, {108, 32, 45, 26}, 30, 170, 60, Label2);
-    SpinEdit3 = MakeSpinEdit(area, {108, 60, 45, 26}, 20, 200, 25, Label3);
+    using calc::HumanHeightCmRange, calc::HumanMassKgRange, calc::HumanLoadKgRange;
+    SpinEdit1 = MakeSpinEdit(area, {108, 4, 45, 26}, HumanHeightCmRange.MinValue,
+                             HumanHeightCmRange.MaxValue, 150, Label1);
+    SpinEdit2 = MakeSpinEdit(area, {108, 32, 45, 26}, HumanMassKgRange.MinValue,
+                             HumanMassKgRange.MaxValue, 60, Label2);
+    SpinEdit3 = MakeSpinEdit(area, {108, 60, 45, 26}, HumanLoadKgRange.MinValue,
+                             HumanLoadKgRange.MaxValue, 25, Label3);
 
     BitBtn1 = new QPushButton(QStringLiteral("OK"), area);
     BitBtn1->setGeometry(248, 48, 81, 33);
@@ -317,7 +321,7 @@ void TForm1::Memo1Clear() {
 void TForm1::Memo1Add(std::string_view line) {
     memoText_.append(line);
     memoText_.append("\r\n");
-    Memo1->appendPlainText(QString::fromStdString(calc::Cp1251ToUtf8(line)));
+    Memo1->appendPlainText(QString::fromStdString(codepage::Cp1251ToUtf8(line)));
 }
 
 // ---- Window placement and keyboard ---------------------------------------------------

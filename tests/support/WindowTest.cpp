@@ -2,7 +2,7 @@
 
 #include <QTest>
 
-#include "calc/Cp1251.h"
+#include "codepage/Cp1251.h"
 
 namespace testsupport {
 
@@ -24,7 +24,7 @@ void WindowTest::ShowWindow() {
 }
 
 std::string WindowTest::MemoUtf8() const {
-    return calc::Cp1251ToUtf8(form->Memo1Text());
+    return codepage::Cp1251ToUtf8(form->Memo1Text());
 }
 
 } // namespace testsupport
