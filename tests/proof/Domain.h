@@ -101,24 +101,30 @@ inline std::string HexBits(double v) {
     return s;
 }
 
-// Each way the library's outcome differs from the expected one, with the input; none when
-// they are identical (results bit for bit, lines byte for byte).
-inline std::vector<std::string> Differences(const Input& in, const Outcome& library,
-                                            const Outcome& expected) {
+struct Difference {
+    bool inLine = false; // a line's text, not a stored result or the error
+    std::string text;    // with the input
+};
+
+// Each way the library's outcome differs from the expected one; none when they are identical
+// (results bit for bit, lines byte for byte).
+inline std::vector<Difference> Differences(const Input& in, const Outcome& library,
+                                           const Outcome& expected) {
     static constexpr std::array<std::string_view, 4> kNames{"SizeRatio", "RescuerMassG",
                                                             "RescuerLoadG", "MassToLoadPercent"};
-    std::vector<std::string> out;
+    std::vector<Difference> out;
     const std::string where = Describe(in) + ": ";
     for (std::size_t i = 0; i < 4; ++i) {
         if (std::bit_cast<std::uint64_t>(library.stored[i]) !=
             std::bit_cast<std::uint64_t>(expected.stored[i])) {
-            out.push_back(where + std::string(kNames[i]) + " is " + HexBits(library.stored[i]) +
-                          ", exactly " + HexBits(expected.stored[i]));
+            out.push_back({false, where + std::string(kNames[i]) + " is " +
+                                      HexBits(library.stored[i]) + ", exactly " +
+                                      HexBits(expected.stored[i])});
         }
     }
     if (library.error != expected.error) {
-        out.push_back(where + "error \"" + library.error + "\", expected \"" + expected.error +
-                      "\"");
+        out.push_back({false, where + "error \"" + library.error + "\", expected \"" +
+                                  expected.error + "\""});
     }
     for (std::size_t s = 0; s < kSeparators.size(); ++s) {
         const auto& got = library.lines[s];
@@ -131,8 +137,8 @@ inline std::vector<std::string> Differences(const Input& in, const Outcome& libr
             const std::string a = i < got.size() ? "\"" + Readable(got[i]) + "\"" : "none";
             const std::string b = i < want.size() ? "\"" + Readable(want[i]) + "\"" : "none";
             {
-                out.push_back(where.substr(0, where.size() - 2) + sep + ": line " +
-                              std::to_string(i + 1) + " " + a + ", exactly " + b);
+                out.push_back({true, where.substr(0, where.size() - 2) + sep + ": line " +
+                                         std::to_string(i + 1) + " " + a + ", exactly " + b});
             }
         }
     }

@@ -61,16 +61,20 @@ public:
     explicit Tally(std::int64_t shown)
         : shown_(shown) {}
 
-    void Add(std::int64_t inputs, const std::vector<std::string>& differences) {
+    // Inputs checked; the differences, if any, are those of one input.
+    void Add(std::int64_t inputs, const std::vector<Difference>& differences) {
         const std::lock_guard lock(mutex_);
         inputs_ += inputs;
-        for (const std::string& d : differences) {
+        bool inLine = false;
+        for (const Difference& d : differences) {
             if (differences_++ < shown_) {
-                std::printf("DIFFERENCE %s\n", d.c_str());
+                std::printf("DIFFERENCE %s\n", d.text.c_str());
             }
+            inLine = inLine || d.inLine;
         }
         if (!differences.empty()) {
             ++differingInputs_;
+            differingLines_ += inLine ? 1 : 0;
         }
     }
     void AddFailure(const std::string& what) {
@@ -90,10 +94,11 @@ public:
                         static_cast<long long>(differences_ - shown_));
         }
         std::printf("%.*s: %lld of %lld inputs checked, %lld calculations with both separators; "
-                    "%lld inputs differ (%lld differences)\n",
+                    "%lld inputs differ, %lld of them in a line (%lld differences)\n",
                     static_cast<int>(what.size()), what.data(), static_cast<long long>(inputs_),
                     static_cast<long long>(expectedInputs), static_cast<long long>(inputs_ * 2),
-                    static_cast<long long>(differingInputs_), static_cast<long long>(differences_));
+                    static_cast<long long>(differingInputs_),
+                    static_cast<long long>(differingLines_), static_cast<long long>(differences_));
         std::printf("elapsed %.1f s, processor %.1f s, peak memory %ld KiB\n", seconds,
                     static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
                         static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6,
@@ -108,6 +113,7 @@ private:
     std::int64_t inputs_ = 0;
     std::int64_t differences_ = 0;
     std::int64_t differingInputs_ = 0;
+    std::int64_t differingLines_ = 0;
     std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
 };
 

@@ -16,9 +16,9 @@ int main(int argc, char** argv) {
         return 2;
     }
     const std::int64_t expectedInputs = InputsOfStride(options.stride);
-    std::printf("records of %lld inputs (every %lld. of %lld), both separators\n",
-                static_cast<long long>(expectedInputs), static_cast<long long>(options.stride),
-                static_cast<long long>(kInputs));
+    std::printf("records of %lld of the %lld inputs (stride %lld), both separators\n",
+                static_cast<long long>(expectedInputs), static_cast<long long>(kInputs),
+                static_cast<long long>(options.stride));
     Tally tally(options.shown);
     ExpectedOutcomes expected;
     std::int64_t next = 0;

@@ -33,7 +33,7 @@ void Work(std::atomic<std::int64_t>& next, std::int64_t stride, Tally& tally) {
             for (std::int64_t i = (first + stride - 1) / stride * stride; i < first + kBlockInputs;
                  i += stride) {
                 const Input in = InputAt(i);
-                const std::vector<std::string> d = Differences(in, library.Of(in), expected.Of(in));
+                const std::vector<Difference> d = Differences(in, library.Of(in), expected.Of(in));
                 if (d.empty()) {
                     ++checked;
                 } else {
@@ -56,9 +56,9 @@ int main(int argc, char** argv) {
     }
     const unsigned threads =
         options.threads != 0 ? options.threads : std::max(1U, std::thread::hardware_concurrency());
-    std::printf("%s: %lld inputs (every %lld. of %lld), both separators, %u threads\n",
+    std::printf("%s: %lld of the %lld inputs (stride %lld), both separators, %u threads\n",
                 PROOF_LIBRARY, static_cast<long long>(InputsOfStride(options.stride)),
-                static_cast<long long>(options.stride), static_cast<long long>(kInputs), threads);
+                static_cast<long long>(kInputs), static_cast<long long>(options.stride), threads);
     std::fflush(stdout);
     Tally tally(options.shown);
     // The library's characters are the reference's: the same height in centimetres, bit for bit.
