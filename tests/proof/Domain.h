@@ -43,6 +43,11 @@ inline Input InputAt(std::int64_t index) {
     return in;
 }
 
+// How many inputs a stride takes: indices 0, stride, 2 × stride, ... below kInputs.
+inline std::int64_t InputsOfStride(std::int64_t stride) {
+    return (kInputs + stride - 1) / stride;
+}
+
 inline std::int64_t IndexOf(const Input& in) {
     return ((in.character * kHeights + (in.h - kHeightMin)) * kMasses + (in.m - kMassMin)) *
                kLoads +

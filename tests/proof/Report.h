@@ -51,11 +51,6 @@ inline bool ParseOptions(int argc, char** argv, Options& options) {
     return true;
 }
 
-// How many inputs a stride takes: indices 0, stride, 2 × stride, ... below kInputs.
-inline std::int64_t InputsOfStride(std::int64_t stride) {
-    return (kInputs + stride - 1) / stride;
-}
-
 class Tally {
 public:
     explicit Tally(std::int64_t shown)
