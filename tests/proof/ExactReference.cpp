@@ -27,10 +27,23 @@ long FloorLog2(const mpq_class& a) {
     return num >= den ? e : e - 1;
 }
 
-mpq_class Pow10(long k) {
+mpq_class MakePow10(long k) {
     mpz_class p;
     mpz_ui_pow_ui(p.get_mpz_t(), 10, Bits(k < 0 ? -k : k));
     return k >= 0 ? mpq_class(p) : mpq_class(mpz_class(1), p);
+}
+
+// 10^k; those that the calculation's numbers need are made once.
+mpq_class Pow10(long k) {
+    constexpr long kKept = 64;
+    static const std::vector<mpq_class> kept = [] {
+        std::vector<mpq_class> powers;
+        for (long i = -kKept; i <= kKept; ++i) {
+            powers.push_back(MakePow10(i));
+        }
+        return powers;
+    }();
+    return k >= -kKept && k <= kKept ? kept[static_cast<std::size_t>(k + kKept)] : MakePow10(k);
 }
 
 // ⌊log10 a⌋ for a > 0.
