@@ -25,6 +25,9 @@ int main(int argc, char** argv) {
     bool ended = false;
     std::string line;
     while (std::getline(std::cin, line)) {
+        if (line.ends_with('\r')) { // written as text where lines end with CR LF
+            line.pop_back();
+        }
         if (ended) {
             tally.AddFailure("a line after the end: " + Readable(line));
             break;
