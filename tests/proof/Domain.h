@@ -118,33 +118,30 @@ inline std::vector<Difference> Differences(const Input& in, const Outcome& libra
     static constexpr std::array<std::string_view, 4> kNames{"SizeRatio", "RescuerMassG",
                                                             "RescuerLoadG", "MassToLoadPercent"};
     std::vector<Difference> out;
-    const std::string where = Describe(in) + ": ";
+    const std::string input = Describe(in);
     for (std::size_t i = 0; i < 4; ++i) {
         if (std::bit_cast<std::uint64_t>(library.stored[i]) !=
             std::bit_cast<std::uint64_t>(expected.stored[i])) {
-            out.push_back({false, where + std::string(kNames[i]) + " is " +
+            out.push_back({false, input + ": " + std::string(kNames[i]) + " is " +
                                       HexBits(library.stored[i]) + ", exactly " +
                                       HexBits(expected.stored[i])});
         }
     }
     if (library.error != expected.error) {
-        out.push_back({false, where + "error \"" + library.error + "\", expected \"" +
+        out.push_back({false, input + ": error \"" + library.error + "\", exactly \"" +
                                   expected.error + "\""});
     }
     for (std::size_t s = 0; s < kSeparators.size(); ++s) {
         const auto& got = library.lines[s];
         const auto& want = expected.lines[s];
-        const std::string sep = std::string(", separator '") + kSeparators[s] + "'";
         for (std::size_t i = 0; i < std::max(got.size(), want.size()); ++i) {
             if (i < got.size() && i < want.size() && got[i] == want[i]) {
                 continue;
             }
             const std::string a = i < got.size() ? "\"" + Readable(got[i]) + "\"" : "none";
             const std::string b = i < want.size() ? "\"" + Readable(want[i]) + "\"" : "none";
-            {
-                out.push_back({true, where.substr(0, where.size() - 2) + sep + ": line " +
-                                         std::to_string(i + 1) + " " + a + ", exactly " + b});
-            }
+            out.push_back({true, input + ", separator '" + kSeparators[s] + "': line " +
+                                     std::to_string(i + 1) + " " + a + ", exactly " + b});
         }
     }
     return out;
