@@ -14,6 +14,8 @@ packages=(
     clang-14 libclang-rt-14-dev
     # instructions counted to the start-up's first idle moment (bench/startup --count)
     valgrind
+    # exact rationals for the reference that every input of the window is checked against
+    libgmp-dev
     # the calculation for arm64: a cross compiler and an emulator to run its tests
     g++-aarch64-linux-gnu qemu-user
     # running the window (also on a headless machine) and driving it for real
