@@ -57,8 +57,9 @@ orca_failed() {
         fi
     done
 }
-# The test's status goes on to the shared clean-up, which ends with it.
-trap 'orca_status=$?; orca_cleanup; [ "$orca_status" -eq 0 ] || orca_failed; (exit "$orca_status"); e2e_cleanup' EXIT
+# The test's status goes on to the shared clean-up, which ends with it (errors no longer end
+# the script here, so that the shared clean-up always runs).
+trap 'orca_status=$?; set +e; orca_cleanup; [ "$orca_status" -eq 0 ] || orca_failed; (exit "$orca_status"); e2e_cleanup' EXIT
 
 e2e_start_x
 /usr/libexec/at-spi-bus-launcher --launch-immediately >"$E2E_TMP/bus.log" 2>&1 &
@@ -148,8 +149,9 @@ mark
 e2e_key Tab Tab Tab Tab
 expect_said "Tab to the list" "^Chip"
 expect_said "Tab to the list" "^Спасатель "
+# F4 opens it (one key: Alt+Down would be an Alt tap too, should the arrow come late).
 mark
-e2e_key alt+Down
+e2e_key F4
 expect_said "the list opened" "^Список с 4 элементами"
 mark
 e2e_key Down Return
