@@ -14,6 +14,7 @@
 #include <QFont>
 #include <QMainWindow>
 #include <QMargins>
+#include <QPointer>
 #include <QRect>
 #include <QString>
 #include <string>
@@ -97,13 +98,17 @@ private:
     void BuildLayout();
     void BuildMenu();
     bool HandleWindowKey(QWidget* control, QKeyEvent* key);
+    void EnterMenuBar();
+    void MenuCommandDone();
+    void AnnounceResults();
 
     std::string memoText_;
     bool screenSnap_ = false;
     int snapBuffer_ = 15;
     bool shownOnce_ = false;
     bool snapping_ = false;
-    QRect lastFrame_; // the frame where the last move left the window
+    QRect lastFrame_;               // the frame where the last move left the window
+    QPointer<QWidget> lastControl_; // the control that had the focus last (never the menu bar)
 };
 
 // Module state of Ug1_1, alive for the whole run.
