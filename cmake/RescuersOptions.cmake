@@ -14,6 +14,11 @@ add_compile_definitions(QT_DISABLE_DEPRECATED_UP_TO=0x060200 QT_NO_CONTEXTLESS_C
 if(NOT RESCUERS_SANITIZE AND NOT RESCUERS_BUILD_FUZZERS)
     add_compile_options(-fstack-protector-strong)
     add_compile_definitions($<$<CONFIG:Release,RelWithDebInfo,MinSizeRel>:_FORTIFY_SOURCE=2>)
+    # mingw-w64 keeps the guard and the checked functions in libssp, which the driver links
+    # only when it sees the option at link time.
+    if(MINGW)
+        add_link_options(-fstack-protector-strong)
+    endif()
 endif()
 
 if(RESCUERS_SANITIZE)
