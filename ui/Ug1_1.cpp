@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
+#include <QPixmap>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QShowEvent>
@@ -24,11 +25,6 @@
 #include "ui/TComboBox.h"
 #include "ui/TSaveDialog.h"
 #include "ui/TSpinEdit.h"
-
-// The pictures live in a static library, whose resources are registered by hand.
-static void InitResources() {
-    Q_INIT_RESOURCE(rescuers);
-}
 
 namespace ui {
 
@@ -90,7 +86,6 @@ TForm1::TForm1(QWidget* parent)
     : QMainWindow(parent) {
     Form1 = this;
     platform::SetMainWindow(this);
-    InitResources();
     InstallAccessibility();
     BuildLayout();
     BuildMenu();
@@ -108,7 +103,15 @@ TForm1::~TForm1() {
 
 void TForm1::BuildLayout() {
     setWindowTitle(QString::fromUtf8("Расчёт физических параметров спасателей"));
-    setWindowIcon(QIcon(QStringLiteral(":/rescuers/mainicon.svg")));
+    // The pictures were drawn at build time at the sizes they are shown at; each is read as
+    // it is added, with no icon engine to look for.
+    QIcon icon;
+    for (const QString& name : {QStringLiteral(":/rescuers/mainicon-16.png"),
+                                QStringLiteral(":/rescuers/mainicon-32.png"),
+                                QStringLiteral(":/rescuers/mainicon-48.png")}) {
+        icon.addPixmap(QPixmap(name));
+    }
+    setWindowIcon(icon);
     setWindowFlag(Qt::WindowStaysOnTopHint, true);
 
     QFont font(QStringLiteral("MS Sans Serif"));
@@ -150,8 +153,8 @@ void TForm1::BuildLayout() {
     BitBtn1 = new QPushButton(QStringLiteral("OK"), area);
     BitBtn1->setGeometry(248, 48, 81, 33);
     QIcon check;
-    check.addFile(QStringLiteral(":/rescuers/check.svg"), QSize(), QIcon::Normal);
-    check.addFile(QStringLiteral(":/rescuers/check-disabled.svg"), QSize(), QIcon::Disabled);
+    check.addPixmap(QPixmap(QStringLiteral(":/rescuers/check-16.png")), QIcon::Normal);
+    check.addPixmap(QPixmap(QStringLiteral(":/rescuers/check-disabled-16.png")), QIcon::Disabled);
     BitBtn1->setIcon(check);
     BitBtn1->setAutoDefault(false);
     // Its caption stays "OK"; a screen reader says what it does.
