@@ -67,6 +67,11 @@ function(rescuers_add_test)
     else()
         target_link_libraries(${ARG_NAME} PRIVATE GTest::gtest_main)
     endif()
-    gtest_discover_tests(${ARG_NAME} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
+    # Under an emulator the first listing may wait while Wine makes its prefix.
+    set(discovery_timeout 60)
+    if(CMAKE_CROSSCOMPILING)
+        set(discovery_timeout 300)
+    endif()
+    gtest_discover_tests(${ARG_NAME} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT ${discovery_timeout}
                          TEST_PREFIX "${ARG_PREFIX}" PROPERTIES LABELS "${ARG_LABELS}" ENVIRONMENT "${env}")
 endfunction()
