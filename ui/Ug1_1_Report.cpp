@@ -3,7 +3,6 @@
 
 #include <QAbstractItemView>
 #include <QCompleter>
-#include <QFile>
 #include <QFileInfo>
 #include <cerrno>
 
@@ -27,11 +26,6 @@ void PrepareSaveDialog(QFileDialog& dialog) {
     dialog.setNameFilters({});
     dialog.setSizeGripEnabled(true);
     dialog.setWindowModality(Qt::ApplicationModal);
-}
-
-// A path as the system's 8-bit file name.
-std::string FileName(const QString& path) {
-    return QFile::encodeName(path).toStdString();
 }
 
 } // namespace
@@ -84,7 +78,7 @@ void TForm1::N1Click(QObject* /*Sender*/) {
     // Confirming the dialog moves the current directory to the chosen folder (the readme is
     // looked for there), whether or not the file can then be written.
     platform::SetCurrentDirectory(QFileInfo(chosen).absolutePath());
-    report::WriteReportFile(FileName(chosen), Memo1Text());
+    report::WriteReportFile(platform::NativePath(chosen), Memo1Text());
 }
 
 void TForm1::N3Click(QObject* /*Sender*/) {
