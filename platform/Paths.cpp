@@ -4,8 +4,8 @@
 #include <QFile>
 #include <cstdlib>
 #include <filesystem>
-#include <system_error>
 #include <pwd.h>
+#include <system_error>
 #include <unistd.h>
 
 namespace platform {

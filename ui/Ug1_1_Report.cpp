@@ -3,6 +3,7 @@
 
 #include <QAbstractItemView>
 #include <QCompleter>
+#include <QDir>
 #include <QFileInfo>
 #include <cerrno>
 
@@ -28,6 +29,19 @@ void PrepareSaveDialog(QFileDialog& dialog) {
     dialog.setWindowModality(Qt::ApplicationModal);
 }
 
+// A folder path that ends with a separator as the system writes the folder: without it,
+// except at a root ("/", "c:\").
+QString FolderAsWritten(QString folder) {
+    const auto separator = [](QChar c) {
+        return c == QLatin1Char('/') || c == QLatin1Char('\\');
+    };
+    if (folder.size() > 1 && separator(folder.back()) &&
+        folder[folder.size() - 2] != QLatin1Char(':')) {
+        folder.chop(1);
+    }
+    return QDir::toNativeSeparators(folder);
+}
+
 } // namespace
 
 TSaveDialog::TSaveDialog(QWidget* parent)
@@ -45,6 +59,13 @@ void TSaveDialog::accept() {
             if (!platform::services().AskYesNo(this, windowTitle(), question)) {
                 return; // the dialog stays open for another choice
             }
+            // Agreed: the dialog closes with this name. Qt's own check would keep it open
+            // without a word for a name longer than the folder allows; the writer says why
+            // such a name cannot be saved.
+            Q_EMIT fileSelected(chosen.filePath());
+            Q_EMIT filesSelected(files);
+            QDialog::accept();
+            return;
         }
     }
     QFileDialog::accept();
@@ -89,8 +110,10 @@ void TForm1::N3Click(QObject* /*Sender*/) {
     }
     QuickSavePath = root + report::TimeStampName() + ".txt";
     report::WriteReportFile(QuickSavePath, Memo1Text());
+    // The confirmation names the folder the file went to, so that it can be found.
     platform::services().ShowMessageBox(this, platform::ApplicationTitle(),
-                                        QString::fromUtf8("Файл сохранён на С:\\"));
+                                        QString::fromUtf8("Файл сохранён в ") +
+                                            FolderAsWritten(platform::RootFolder()));
 }
 
 } // namespace ui

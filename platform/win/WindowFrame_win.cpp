@@ -54,7 +54,8 @@ public:
         }
         if (msg->message == WM_MOVING) {
             auto* rect = reinterpret_cast<RECT*>(msg->lParam);
-            const QRect frame(QPoint(rect->left, rect->top), QPoint(rect->right - 1, rect->bottom - 1));
+            const QRect frame(QPoint(rect->left, rect->top),
+                              QPoint(rect->right - 1, rect->bottom - 1));
             const QPoint to = snap_(frame);
             ::OffsetRect(rect, to.x() - rect->left, to.y() - rect->top);
         } else if (msg->message == WM_WINDOWPOSCHANGING) {

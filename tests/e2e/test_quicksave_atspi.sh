@@ -1,0 +1,33 @@
+#!/usr/bin/env bash
+# What a screen reader reads in the quick save's confirmation: "Файл сохранён в " and the folder
+# the file went to, as the system writes it. The command is chosen and the box read and closed
+# through the accessibility bus (AT-SPI) of a private D-Bus session; the file is then there.
+if [ -z "${E2E_IN_DBUS_SESSION:-}" ]; then
+    exec env E2E_IN_DBUS_SESSION=1 dbus-run-session -- bash "$0" "$@"
+fi
+source "$(dirname "$0")/lib.sh" "$@"
+
+e2e_start_x
+e2e_wait 30 "the accessibility bus to start" dbus-send --session --print-reply \
+    --dest=org.a11y.Bus /org/a11y/bus org.a11y.Bus.GetAddress
+dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus \
+    org.freedesktop.DBus.Properties.Set string:org.a11y.Status \
+    string:ScreenReaderEnabled variant:boolean:true >/dev/null
+e2e_start_rescuers ru_RU.UTF-8
+
+ATSPI=(/usr/bin/python3 "$(dirname "$0")/atspi.py" "$E2E_APP_PID")
+# Choosing the item returns only once its box is closed.
+"${ATSPI[@]}" press-menu "Быстрое сохранение" &
+menu=$!
+"${ATSPI[@]}" box-text "$E2E_TITLE" >"$E2E_TMP/box.txt" ||
+    e2e_fail "the confirmation box could not be read"
+"${ATSPI[@]}" press-box-ok "$E2E_TITLE" || e2e_fail "the confirmation box could not be closed"
+wait "$menu" || e2e_fail "choosing quick save through the accessibility bus failed"
+
+printf 'Файл сохранён в %s\n' "$E2E_HOME" >"$E2E_TMP/expected.txt"
+e2e_compare_file "$E2E_TMP/box.txt" "$E2E_TMP/expected.txt"
+files=("$E2E_HOME"/*.txt)
+[ "${#files[@]}" -eq 1 ] && [ -f "${files[0]}" ] ||
+    e2e_fail "expected one report file in $E2E_HOME, found: $(ls -A "$E2E_HOME")"
+e2e_log "the confirmation reads \"$(cat "$E2E_TMP/box.txt")\"; $(basename "${files[0]}") is there"
+e2e_pass
