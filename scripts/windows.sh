@@ -20,50 +20,7 @@ build="$root/build/windows"
 cmake --preset windows -DRESCUERS_QT_WIN="$qt" >/dev/null
 cmake --build --preset windows
 
-version="$(sed -n 's/^project(rescuers VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)"
-dist="$build/dist"
-name="rescuers-$version-win64"
-stage="$dist/$name"
-rm -rf "$dist"
-mkdir -p "$dist"
-cmake --install "$build" --prefix "$stage" >/dev/null
-find "$stage" \( -name '*.exe' -o -name '*.dll' \) -exec x86_64-w64-mingw32-strip --strip-unneeded {} +
-
-# The portable zip: the folder as it is, with stable time stamps and order.
-find "$stage" -exec touch -h -d "@${SOURCE_DATE_EPOCH:-$(git log -1 --format=%ct)}" {} +
-(cd "$dist" && find "$name" -print | LC_ALL=C sort | zip -q -X -@ "$name.zip")
-
-# The installer installs exactly the files of the folder and its uninstaller removes them.
-files="$dist/files.nsh"
-{
-    echo '!macro InstallFiles'
-    (cd "$stage" && find . -type d | LC_ALL=C sort) | while read -r dir; do
-        rel="${dir#./}"; [ "$dir" = "." ] && rel=""
-        echo "    SetOutPath \"\$INSTDIR${rel:+\\${rel//\//\\}}\""
-        find "$stage/$rel" -maxdepth 1 -type f | LC_ALL=C sort | while read -r f; do
-            echo "    File \"$f\""
-        done
-    done
-    echo '    SetOutPath "$INSTDIR"'
-    echo '!macroend'
-    echo '!macro UninstallFiles'
-    (cd "$stage" && find . -type f | LC_ALL=C sort) | while read -r f; do
-        rel="${f#./}"
-        echo "    Delete \"\$INSTDIR\\${rel//\//\\}\""
-    done
-    (cd "$stage" && find . -mindepth 1 -type d | LC_ALL=C sort -r) | while read -r dir; do
-        rel="${dir#./}"
-        echo "    RMDir \"\$INSTDIR\\${rel//\//\\}\""
-    done
-    echo '!macroend'
-} >"$files"
-size_kb="$(du -sk "$stage" | cut -f1)"
-makensis -V2 -DVERSION="$version" -DSTAGE="$stage" -DFILES="$files" -DSIZE_KB="$size_kb" \
-    -DICON="$build/ui/pictures/rescuers.ico" -DOUTFILE="$dist/rescuers-$version-setup.exe" \
-    "$root/packaging/windows/rescuers.nsi"
-
-echo "windows: $dist/$name.zip"
-echo "windows: $dist/rescuers-$version-setup.exe"
+"$root/scripts/windows-package.sh" "$build"
 
 if [ "$run_tests" -eq 1 ]; then
     ctest --preset windows

@@ -4,10 +4,13 @@
 ; It installs for the current user only, without administrator rights, into
 ; %LOCALAPPDATA%\Programs\rescuers, adds a Start-menu shortcut and an uninstaller registered
 ; for "Apps & features", which removes every file it installed. /S installs silently.
-Unicode true
+; A 64-bit installer for the 64-bit program (it also runs where only a 64-bit Wine is).
+Target amd64-unicode
 SetCompressor /SOLID lzma
 RequestExecutionLevel user
 ManifestDPIAware false
+; The file name asked for ends in "setup.exe", which Windows takes for an installer's.
+!pragma warning disable 9000
 
 !include "MUI2.nsh"
 !include "${FILES}"
