@@ -120,6 +120,18 @@ quick_save() {
     comm -13 <(echo "$before") <(ls "$profile_unix"/*.txt | sort)
 }
 
+# is_stop_icon "icon X Y W H": the system's stop icon is the red one (a red disc with a white
+# cross); the question, warning and information icons are blue or yellow.
+is_stop_icon() {
+    local word ix iy iw ih r g b
+    read -r word ix iy iw ih <<<"$1"
+    [ "$word" = "icon" ] || return 1
+    read -r r g b < <(import -window root -crop "${iw}x${ih}+$((dx + ix))+$((dy + iy))" \
+        -format '%[fx:int(255*mean.r)] %[fx:int(255*mean.g)] %[fx:int(255*mean.b)]' info:)
+    log "the box's icon: mean red $r, green $g, blue $b"
+    [ "$r" -gt $((g + 40)) ] && [ "$r" -gt $((b + 40)) ]
+}
+
 expected() { # NAME SEPARATOR: the example's six lines in code page 1251 with CR LF
     awk -v name="$1" '$0 == "# " name {taking = 1; next} /^# / {taking = 0}
         taking && !/^#/ { print }' "$root/tests/data/example_lines.txt" |
@@ -153,7 +165,7 @@ for s in $(seq 0 60); do
 done
 key F10 Right Right Return
 box=$(probe box "$title" 20) || fail "no error box titled \"$title\""
-[ "$(sed -n 1p <<<"$box")" = "stop" ] || fail "the error box shows no stop icon: $box"
+is_stop_icon "$(sed -n 1p <<<"$box")" || fail "the error box shows no stop icon: $box"
 [ "$(sed -n 2p <<<"$box")" = "File access denied." ] || fail "the error box says: $box"
 probe press "$title" 1
 probe gone "$title" 10 || fail "the error box did not close"

@@ -3,7 +3,8 @@
 //   wine_probe window CAPTION SECONDS   waits for a visible window with this caption and prints
 //                                       its outer rectangle: "x y width height"
 //   wine_probe box TITLE SECONDS        waits for a message box with this title and prints
-//                                       its icon ("stop", "icon" or "none") and its text
+//                                       where its icon is ("icon X Y W H" or "none") and
+//                                       its text
 //   wine_probe press TITLE BUTTON       presses a button of that box (1 OK, 6 Yes, 7 No)
 //   wine_probe gone TITLE SECONDS       waits until no message box with this title is left
 //   wine_probe decimal SYMBOL           sets the user's decimal symbol and tells every window
@@ -79,10 +80,10 @@ HWND WaitFor(const std::wstring& title, bool box, double seconds) {
     }
 }
 
-// The box's icon: the system's stop icon, another one, or none; and its text (the static
-// control that is not an icon).
+// The box's icon and its text: "icon X Y WIDTH HEIGHT" (where it shows on the screen: another
+// process cannot read the icon itself, the test looks at its pixels) or "none", then the text
+// of the static control that is not an icon.
 void DescribeBox(HWND box) {
-    const HICON stop = ::LoadIconW(nullptr, IDI_HAND);
     std::string icon = "none";
     std::wstring text;
     for (HWND child = ::GetWindow(box, GW_CHILD); child != nullptr;
@@ -92,9 +93,12 @@ void DescribeBox(HWND box) {
         }
         const LONG_PTR style = ::GetWindowLongPtrW(child, GWL_STYLE);
         if ((style & SS_TYPEMASK) == SS_ICON) {
-            const auto shown = reinterpret_cast<HICON>(::SendMessageW(child, STM_GETICON, 0, 0));
-            if (shown != nullptr) {
-                icon = shown == stop ? "stop" : "icon";
+            if (::SendMessageW(child, STM_GETICON, 0, 0) != 0) {
+                RECT rect{};
+                ::GetWindowRect(child, &rect);
+                icon = "icon " + std::to_string(rect.left) + " " + std::to_string(rect.top) + " " +
+                       std::to_string(rect.right - rect.left) + " " +
+                       std::to_string(rect.bottom - rect.top);
             }
         } else if (text.empty()) {
             text = TextOf(child);
