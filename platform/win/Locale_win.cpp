@@ -1,6 +1,5 @@
-// The decimal separator on Windows: the user's regional settings as the system gives them
-// (GetLocaleInfoEx), read at start and again whenever Windows broadcasts that they changed
-// (WM_SETTINGCHANGE with "intl"), while the program runs.
+// The decimal separator on Windows: the user's regional settings, read at start and again whenever
+// Windows broadcasts that they changed (WM_SETTINGCHANGE with "intl"), while the program runs.
 #include <windows.h>
 
 #include <QAbstractNativeEventFilter>
@@ -10,6 +9,7 @@
 #include <QLocale>
 #include <QTranslator>
 #include <cwchar>
+#include <string>
 #include <utility>
 
 #include "calc/Cp1251.h"
@@ -23,17 +23,34 @@ std::function<QLocale()>& Source() {
     return source;
 }
 
+// The user's decimal symbol: the value of the regional settings in the registry, which a
+// change writes before it is broadcast, else the system's answer for the user's locale. (The
+// registry is read first because an emulation may keep its first answer for the process.)
+std::wstring UserDecimalSymbol() {
+    wchar_t symbol[8] = {};
+    DWORD size = sizeof symbol;
+    if (::RegGetValueW(HKEY_CURRENT_USER, L"Control Panel\\International", L"sDecimal",
+                       RRF_RT_REG_SZ, nullptr, symbol, &size) == ERROR_SUCCESS &&
+        symbol[0] != L'\0') {
+        return symbol;
+    }
+    if (::GetLocaleInfoEx(LOCALE_NAME_USER_DEFAULT, LOCALE_SDECIMAL, symbol, 8) > 1) {
+        return symbol;
+    }
+    return {};
+}
+
 // The first character of the user's decimal symbol, or '.' when there is none that code page
 // 1251 holds.
 char UserDecimalSeparator() {
     if (Source()) {
         return DecimalSeparatorOf(Source()());
     }
-    wchar_t symbol[8] = {};
-    if (::GetLocaleInfoEx(LOCALE_NAME_USER_DEFAULT, LOCALE_SDECIMAL, symbol, 8) <= 1) {
+    const std::wstring symbol = UserDecimalSymbol();
+    if (symbol.empty()) {
         return '.';
     }
-    return calc::UnicodeToCp1251(static_cast<char32_t>(symbol[0])).value_or('.');
+    return calc::UnicodeToCp1251(static_cast<char32_t>(symbol.front())).value_or('.');
 }
 
 char& Current() {

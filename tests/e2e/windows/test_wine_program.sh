@@ -99,17 +99,18 @@ log "window \"$caption\" at $x,$y, ${w}x$h"
 desktop=$(xdotool search --name 'Wine desktop' | head -n1)
 [ -n "$desktop" ] || fail "no Wine desktop window on $DISPLAY"
 read -r dx dy < <(xwininfo -id "$desktop" | awk '/Absolute upper-left X/{x=$NF} /Absolute upper-left Y/{y=$NF} END{print x, y}')
-xdotool mousemove $((dx + x + w / 2)) $((dy + y + h - 20)) click 1 # the result box
+xdotool mousemove $((dx + x + w / 2)) $((dy + y + 8)) click 1 # the caption bar
 xdotool windowfocus --sync "$desktop"
 
 key() { xdotool key --clearmodifiers "$@"; }
 
-# Quick save through the menu (F10, then the third item), its confirmation read and closed,
-# and the one new report file printed.
+# Quick save through the menu (Alt alone enters the menu bar, then the third item), its
+# confirmation read and closed, and the one new report file printed.
 quick_save() {
     local before
     before=$(ls "$profile_unix"/*.txt 2>/dev/null | sort)
-    key F10 Right Right Return
+    key alt
+    key Right Right Return
     local box
     box=$(probe box "$title" 20) || fail "no confirmation box titled \"$title\""
     [ "$(sed -n 1p <<<"$box")" = "none" ] || fail "the confirmation shows an icon: $box"
@@ -163,7 +164,8 @@ for s in $(seq 0 60); do
     f="$profile_unix/$(date -u -d "@$((now + s))" +%-d-%-m-%Y_%-H-%-M-%-S).txt"
     [ -e "$f" ] || { echo "old" >"$f" && chmod 444 "$f"; }
 done
-key F10 Right Right Return
+key alt
+key Right Right Return
 box=$(probe box "$title" 20) || fail "no error box titled \"$title\""
 is_stop_icon "$(sed -n 1p <<<"$box")" || fail "the error box shows no stop icon: $box"
 [ "$(sed -n 2p <<<"$box")" = "File access denied." ] || fail "the error box says: $box"
@@ -175,7 +177,7 @@ find "$profile_unix" -maxdepth 1 -name '*.txt' -perm 444 -delete
 log "a save onto a read-only file showed the stop box with \"File access denied.\""
 
 # ---- 5. Snapping while the window is dragged -------------------------------------------------
-key F10 Return # Snap X becomes Snap V
+key alt+s # Snap X becomes Snap V
 read -r x y w h < <(probe window "$caption" 5)
 at_x() { [ "$(probe window "$caption" 1 | cut -d' ' -f1)" = "$1" ]; }
 grab_x=$((dx + x + w / 2))
