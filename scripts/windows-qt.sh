@@ -16,9 +16,9 @@ jobs="${RESCUERS_QT_WIN_JOBS:-$(nproc)}"
 SUDO=""
 if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
 
-# Qt's configure options. Three are forced by Debian's source of Qt 6.4: the Wintab headers
+# Qt's configure options. Some are forced by Debian's source of Qt 6.4: the Wintab headers
 # are dropped (no tablet events), qwindows.dll links only with Direct2D (the DirectWrite font
-# database comes with it), and a Debian patch builds androiddeployqt even when cross-building.
+# database comes with it) and a Debian patch builds androiddeployqt even when cross-building.
 options=(
     -DCMAKE_BUILD_TYPE=Release
     -DBUILD_SHARED_LIBS=ON
@@ -53,6 +53,14 @@ options=(
     -DFEATURE_qmake=OFF
 )
 
+# One mend of the source: with OpenGL off, qwindowswindow.cpp still asks the dynamic OpenGL
+# loader (on by default on Windows) whether it is a software one, and does not compile.
+patch_source() {
+    sed -i '/^static inline bool isSoftwareGl()/,/^}/ s/^#if QT_CONFIG(dynamicgl)$/#if QT_CONFIG(dynamicgl) \&\& QT_CONFIG(opengl)/' \
+        "$1/src/plugins/platforms/windows/qwindowswindow.cpp"
+}
+patches="isSoftwareGl without OpenGL"
+
 # A deb-src entry beside each Debian deb entry, in whichever format the sources are written.
 add_deb_src() {
     local changed=0 f
@@ -85,9 +93,10 @@ host_version="$(dpkg-query -W -f='${Version}' qt6-base-dev)"
 qt_version="${host_version%%+*}"
 qt_version="${qt_version%%-*}"
 
-# The key: Qt's Debian version, the compiler's version and the options.
+# The key: Qt's Debian version, the compiler's version, the options and the mends.
 compiler_version="$(x86_64-w64-mingw32-g++-posix -dumpfullversion)"
-hash="$(printf '%s\n' "$host_version" "$compiler_version" "${options[@]}" | sha256sum | cut -c1-12)"
+hash="$(printf '%s\n' "$host_version" "$compiler_version" "${options[@]}" "$patches" |
+    sha256sum | cut -c1-12)"
 prefix="$cache/$qt_version-$hash"
 
 if [ -f "$prefix/.complete" ]; then
@@ -100,7 +109,7 @@ fi
 $SUDO mkdir -p "$cache"
 $SUDO chown "$(id -u):$(id -g)" "$cache"
 src="$cache/src-$host_version"
-build="$cache/build-$hash"
+build="$cache/build-$qt_version" # one tree: reconfigured when the options change
 
 if [ ! -d "$src" ]; then
     add_deb_src
@@ -110,9 +119,11 @@ if [ ! -d "$src" ]; then
     mv "$(find "$cache/get" -mindepth 1 -maxdepth 1 -type d -name 'qt6-base-*' | head -n 1)" "$src"
     rm -rf "$cache/get"
 fi
+patch_source "$src"
 
+# An interrupted build goes on where it stopped.
 start=$(date +%s)
-rm -rf "$build" "$prefix"
+rm -rf "$prefix"
 cmake -G Ninja -S "$src" -B "$build" \
     -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
     -DRESCUERS_QT_WIN="$prefix" \
