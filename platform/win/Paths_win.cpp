@@ -9,6 +9,9 @@
 
 #include "platform/Paths.h"
 
+// windows.h names the system's call SetCurrentDirectory too (a macro); ours is meant here.
+#undef SetCurrentDirectory
+
 namespace platform {
 
 // The user's profile folder (a standard user may not create files in the root of drive C:).

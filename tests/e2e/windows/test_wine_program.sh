@@ -3,7 +3,8 @@
 #     test_wine_program.sh DIST WINE_PROBE
 # DIST holds rescuers-<version>-win64.zip and rescuers-<version>-setup.exe (scripts/windows.sh).
 # The zip is unpacked and its program started alone (no DLL from elsewhere) in a Wine virtual
-# desktop, where Wine moves windows itself as Windows does, under Russian regional settings:
+# desktop, where Wine moves windows itself as Windows does, under Russian regional settings
+# (the locale it starts in):
 #  1. the window appears with its caption;
 #  2. Enter calculates, and quick save writes the six lines byte for byte into the profile
 #     folder; the confirmation names the folder;
@@ -30,7 +31,6 @@ title="rescuers"
 # A Wine prefix of its own: the virtual desktop and the regional settings set here must not
 # reach the other tests' programs.
 export RESCUERS_WINEPREFIX="${RESCUERS_WINE_DESKTOP_PREFIX:-${XDG_CACHE_HOME:-$HOME/.cache}/rescuers/wine-desktop}"
-export LC_ALL=ru_RU.UTF-8
 tmp=$(mktemp -d "${TMPDIR:-/tmp}/rescuers-wine.XXXXXX")
 xvfb_pid=""
 app_pid=""
@@ -90,7 +90,7 @@ rm -f "$profile_unix"/*.txt
 zip=$(ls "$dist"/rescuers-*-win64.zip)
 unzip -q "$zip" -d "$tmp/app"
 program=$(ls "$tmp"/app/rescuers-*-win64/rescuers.exe)
-RESCUERS_WINE_BARE=1 "$wine_run" "$program" >"$tmp/rescuers.log" 2>&1 &
+LC_ALL=ru_RU.UTF-8 RESCUERS_WINE_BARE=1 "$wine_run" "$program" >"$tmp/rescuers.log" 2>&1 &
 app_pid=$!
 read -r x y w h < <(probe window "$caption" 90) ||
     fail "no window captioned \"$caption\" appeared"
@@ -134,7 +134,7 @@ is_stop_icon() {
 }
 
 expected() { # NAME SEPARATOR: the example's six lines in code page 1251 with CR LF
-    awk -v name="$1" '$0 == "# " name {taking = 1; next} /^# / {taking = 0}
+    awk -v header="[$1]" '$0 == header {taking = 1; next} /^\[/ {taking = 0}
         taking && !/^#/ { print }' "$root/tests/data/example_lines.txt" |
         sed "s/\([0-9]\),\([0-9]\)/\1$2\2/g" | sed 's/$/\r/' | iconv -f UTF-8 -t CP1251
 }
