@@ -65,7 +65,9 @@ poll() {
         sleep 0.05
     done
 }
-wine() { "$wine_run" "$@" 2>>"$tmp/wine.log"; }
+# Every Wine process of the test runs in the same locale: Wine writes the regional settings
+# anew when a process starts in another one.
+wine() { LC_ALL=ru_RU.UTF-8 "$wine_run" "$@" 2>>"$tmp/wine.log"; }
 probe() { wine "$probe" "$@" | tr -d '\r'; }
 
 # ---- The X server and the Wine desktop -------------------------------------------------------
@@ -104,6 +106,13 @@ xdotool windowfocus --sync "$desktop"
 
 key() { xdotool key --clearmodifiers "$@"; }
 
+# Enter in the result box calculates. (The box is clicked first: after a message box that the
+# probe closed, Wine leaves the keyboard elsewhere.)
+calculate() {
+    xdotool mousemove $((dx + x + w / 2)) $((dy + y + h - 40)) click 1
+    key Return
+}
+
 # Quick save through the menu (Alt alone enters the menu bar, then the third item), its
 # confirmation read and closed, and the one new report file printed.
 quick_save() {
@@ -140,7 +149,7 @@ expected() { # NAME SEPARATOR: the example's six lines in code page 1251 with CR
 }
 
 # ---- 2. Enter calculates; quick save ---------------------------------------------------------
-key Return
+calculate
 file=$(quick_save)
 [ "$(wc -l <<<"$file")" -eq 1 ] && [ -f "$file" ] || fail "quick save made no single new file: $file"
 [[ "$(basename "$file")" =~ ^[1-9][0-9]?-[1-9][0-9]?-[0-9]{4}_[0-9]{1,2}-[0-9]{1,2}-[0-9]{1,2}\.txt$ ]] ||
@@ -151,7 +160,7 @@ log "quick save wrote $(basename "$file") into the profile folder, $(stat -c %s 
 
 # ---- 3. The separator follows the regional settings while the program runs ------------------
 probe decimal "." || fail "the decimal symbol could not be set"
-key Return
+calculate
 file=$(quick_save)
 expected "Chip 150 60 25" . >"$tmp/expected-point.txt"
 cmp "$file" "$tmp/expected-point.txt" || fail "after the change to \".\" the report still differs"
