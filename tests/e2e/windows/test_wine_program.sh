@@ -167,11 +167,12 @@ cmp "$file" "$tmp/expected-point.txt" || fail "after the change to \".\" the rep
 log "after WM_SETTINGCHANGE the next calculation used \".\""
 
 # ---- 4. A failed save shows the stop box ----------------------------------------------------
-# Read-only files under the names of the coming seconds: the next quick save meets one.
+# Read-only files under the names of this and the coming seconds: the next quick save meets
+# one.
 now=$(date -u +%s)
 for s in $(seq 0 60); do
     f="$profile_unix/$(date -u -d "@$((now + s))" +%-d-%-m-%Y_%-H-%-M-%-S).txt"
-    [ -e "$f" ] || { echo "old" >"$f" && chmod 444 "$f"; }
+    echo "old" >"$f" && chmod 444 "$f"
 done
 key alt
 key Right Right Return

@@ -107,13 +107,6 @@ void DescribeBox(HWND box) {
     std::printf("%s\n%s\n", icon.c_str(), Utf8(text).c_str());
 }
 
-BOOL CALLBACK TellSettingChange(HWND window, LPARAM /*data*/) {
-    DWORD_PTR result = 0;
-    ::SendMessageTimeoutW(window, WM_SETTINGCHANGE, 0, reinterpret_cast<LPARAM>(L"intl"),
-                          SMTO_ABORTIFHUNG, 5000, &result);
-    return TRUE;
-}
-
 } // namespace
 
 int main() {
@@ -171,9 +164,9 @@ int main() {
             std::fprintf(stderr, "wine_probe: SetLocaleInfoW failed (%lu)\n", ::GetLastError());
             return 1;
         }
-        // Told to every top-level window in turn, as the system's broadcast does (Wine's own
-        // broadcast did not reach the program's window in this test).
-        ::EnumWindows(&TellSettingChange, 0);
+        DWORD_PTR result = 0;
+        ::SendMessageTimeoutW(HWND_BROADCAST, WM_SETTINGCHANGE, 0,
+                              reinterpret_cast<LPARAM>(L"intl"), SMTO_ABORTIFHUNG, 5000, &result);
         return 0;
     }
     std::fputs("wine_probe: unknown command\n", stderr);
