@@ -31,6 +31,9 @@ packages=(
     orca speech-dispatcher speech-dispatcher-espeak-ng espeak-ng
     # checking the installed desktop files, the manual pages and the Debian package
     desktop-file-utils appstream man-db groff-base lintian
+    # Windows: the cross compiler (posix threads, for Qt), the 64-bit Wine for the tests, NSIS
+    # and zip for the installer and the portable zip, dpkg-dev for Qt's source package
+    g++-mingw-w64-x86-64-posix wine64 nsis zip unzip dpkg-dev
 )
 
 missing=()
