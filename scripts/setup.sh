@@ -19,7 +19,7 @@ packages=(
     # the calculation for arm64: a cross compiler and an emulator to run its tests
     g++-aarch64-linux-gnu qemu-user
     # running the window (also on a headless machine) and driving it for real
-    qt6-qpa-plugins xvfb xauth xdotool openbox x11-utils xclip fonts-dejavu-core imagemagick
+    qt6-qpa-plugins xvfb xauth xdotool wmctrl openbox x11-utils xclip fonts-dejavu-core imagemagick
     locales util-linux python3 time
     # the save cases by hand: ACLs (setfacl, getfacl) and extended attributes (setfattr, getfattr)
     acl attr
