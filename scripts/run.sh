@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and starts the program.
+# Installs what building and running needs, builds the program alone, and starts it.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/setup.sh
-scripts/build.sh dev
-exec build/dev/ui/rescuers
+scripts/setup.sh run
+scripts/build.sh run
+exec build/run/ui/rescuers

@@ -1,40 +1,51 @@
 #!/usr/bin/env bash
-# Installs every Debian package that building, running and testing rescuers needs,
-# and generates the locales the tests run in. Safe to run again: it installs only what is missing.
+# Installs the Debian packages that rescuers needs, and generates the locales the tests run in.
+# Safe to run again: it installs only what is missing.
+#   scripts/setup.sh          everything: building, running, testing, benchmarks, cross builds
+#   scripts/setup.sh run      only what building and running the program needs
 set -euo pipefail
+what="${1:-all}"
 
+# Building and running the program.
 packages=(
-    # build
-    g++ cmake ninja-build pkgconf git clang-format
-    qt6-base-dev qt6-base-dev-tools qt6-svg-dev libgl-dev libxcb1-dev libfontconfig-dev
-    # the pictures drawn from their SVG sources at build time (imagemagick, below, packs the .ico)
-    librsvg2-bin
-    # tests and benchmarks
-    googletest libgtest-dev libgmock-dev libbenchmark-dev
-    clang-14 libclang-rt-14-dev
-    # instructions counted to the start-up's first idle moment (bench/startup --count)
-    valgrind
-    # exact rationals for the reference that every input of the window is checked against
-    libgmp-dev
-    # the calculation for arm64: a cross compiler and an emulator to run its tests
-    g++-aarch64-linux-gnu qemu-user
-    # running the window (also on a headless machine) and driving it for real
-    qt6-qpa-plugins xvfb xauth xdotool wmctrl openbox x11-utils xclip fonts-dejavu-core imagemagick
-    locales util-linux python3 time
-    # the save cases by hand: ACLs (setfacl, getfacl) and extended attributes (setfattr, getfattr)
-    acl attr
-    # Qt's own texts in the user's language (also a dependency of the Debian package)
-    qt6-translations-l10n
-    # a screen reader's view (AT-SPI in a private D-Bus session) and a Wayland desktop
-    at-spi2-core python3-pyatspi gir1.2-atspi-2.0 dbus dbus-x11 qt6-wayland weston xwayland
-    # a real screen reader and its speech, for what a blind user hears
-    orca speech-dispatcher speech-dispatcher-espeak-ng espeak-ng
-    # checking the installed desktop files, the manual pages and the Debian package
-    desktop-file-utils appstream man-db groff-base lintian
-    # Windows: the cross compiler (posix threads, for Qt), the 64-bit Wine for the tests, NSIS
-    # and zip for the installer and the portable zip, dpkg-dev for Qt's source package
-    g++-mingw-w64-x86-64-posix wine64 nsis zip unzip dpkg-dev
+    g++ cmake ninja-build pkgconf
+    qt6-base-dev qt6-base-dev-tools libgl-dev libxcb1-dev libfontconfig-dev
+    # the pictures drawn from their SVG sources at build time (imagemagick packs the .ico)
+    librsvg2-bin imagemagick
+    # Qt's X11 and Wayland platforms, a font, and Qt's own texts in the user's language
+    qt6-qpa-plugins qt6-wayland fonts-dejavu-core qt6-translations-l10n
 )
+
+# Testing, benchmarks, the format check and the cross builds.
+if [ "$what" != run ]; then
+    packages+=(
+        # the format check; the start-up benchmark's plain window draws its pictures with QtSvg
+        git clang-format qt6-svg-dev
+        # tests and benchmarks
+        googletest libgtest-dev libgmock-dev libbenchmark-dev
+        clang-14 libclang-rt-14-dev
+        # instructions counted to the start-up's first idle moment (bench/startup --count)
+        valgrind
+        # exact rationals for the reference that every input of the window is checked against
+        libgmp-dev
+        # the calculation for arm64: a cross compiler and an emulator to run its tests
+        g++-aarch64-linux-gnu qemu-user
+        # running the window (also on a headless machine) and driving it for real
+        xvfb xauth xdotool wmctrl openbox x11-utils xclip
+        locales util-linux python3 time
+        # the save cases by hand: ACLs (setfacl, getfacl) and extended attributes (setfattr, getfattr)
+        acl attr
+        # a screen reader's view (AT-SPI in a private D-Bus session) and a Wayland desktop
+        at-spi2-core python3-pyatspi gir1.2-atspi-2.0 dbus dbus-x11 weston xwayland
+        # a real screen reader and its speech, for what a blind user hears
+        orca speech-dispatcher speech-dispatcher-espeak-ng espeak-ng
+        # checking the installed desktop files, the manual pages and the Debian package
+        desktop-file-utils appstream man-db groff-base lintian
+        # Windows: the cross compiler (posix threads, for Qt), the 64-bit Wine for the tests, NSIS
+        # and zip for the installer and the portable zip, dpkg-dev for Qt's source package
+        g++-mingw-w64-x86-64-posix wine64 nsis zip unzip dpkg-dev
+    )
+fi
 
 missing=()
 for p in "${packages[@]}"; do
@@ -54,6 +65,9 @@ fi
 
 # The tests run the window in Russian and English locales; a locale that is not generated
 # makes X window titles come out garbled.
+if [ "$what" = run ]; then
+    exit 0
+fi
 need_gen=0
 for loc in ru_RU.UTF-8 en_US.UTF-8; do
     if ! locale -a 2>/dev/null | grep -qi "^${loc%%.*}\.utf-\?8$"; then
