@@ -3,13 +3,17 @@
 // then the window shown and the event loop run until it is closed.
 #include <QApplication>
 #include <QTranslator>
+#include <chrono>
 #include <cstdio>
 #include <optional>
 
 #include "platform/Application.h"
+#include "platform/DesktopServices.h"
 #include "platform/Display.h"
 #include "platform/Locale.h"
+#include "platform/Paths.h"
 #include "report/Report.h"
+#include "ui/Context.h"
 #include "ui/Ug1_1.h"
 
 int main(int argc, char* argv[]) {
@@ -42,11 +46,17 @@ int main(int argc, char* argv[]) {
         QCoreApplication::installTranslator(&qtTexts);
     }
 
-    platform::LocaleWatcher localeWatcher(&application);
-    platform::RefreshDecimalSeparator();
-
-    ui::ResetModuleState();
-    ui::TForm1 form;
+    // What the window uses of the desktop, all of it the system's own.
+    platform::DesktopServices services;
+    platform::SystemFolders folders;
+    platform::LocaleWatcher settings(&application);
+    const ui::Context context{
+        services,
+        folders,
+        [] { return std::chrono::system_clock::now(); },
+        [&settings] { return settings.DecimalSeparator(); },
+    };
+    ui::TForm1 form(context);
     form.show();
     const int code = QApplication::exec();
     return code;

@@ -16,7 +16,6 @@
 #include "platform/DesktopServices.h"
 #include "platform/Locale.h"
 #include "tests/support/FakeServices.h"
-#include "tests/support/Seams.h"
 #include "tests/support/Watchdog.h"
 
 namespace {
@@ -68,21 +67,20 @@ TEST(ErrorBoxText, AppendsAPeriodOnlyAfterACharacterAboveThePeriod) {
 
 TEST(RunHandler, ShowsAnEscapingExceptionAndSkipsTheRestOfTheHandler) {
     testsupport::FakeServices services;
+    QWidget owner;
     bool restRan = false;
-    {
-        const testsupport::ScopedServices seam(services);
-        platform::RunHandler([&] {
-            throw std::runtime_error("Invalid floating point operation");
-            restRan = true; // NOLINT: never reached
-        });
-        platform::RunHandler([] {}); // a handler that succeeds shows nothing
-    }
+    platform::RunHandler(services, &owner, [&] {
+        throw std::runtime_error("Invalid floating point operation");
+        restRan = true; // NOLINT: never reached
+    });
+    platform::RunHandler(services, &owner, [] {}); // a handler that succeeds shows nothing
 
     EXPECT_FALSE(restRan);
     ASSERT_EQ(services.boxes.size(), 1u);
     EXPECT_EQ(services.boxes[0].kind, testsupport::ShownBox::Kind::Error);
     EXPECT_EQ(services.boxes[0].text, "Invalid floating point operation.");
     EXPECT_EQ(services.boxes[0].title, platform::ApplicationTitle());
+    EXPECT_EQ(services.boxes[0].owner, &owner);
 }
 
 TEST(DecimalSeparator, ComesFromTheLocaleAsOneCodePage1251Character) {
@@ -101,17 +99,22 @@ namespace {
 // The separator follows the user's settings: read at start, and read again when the
 // application is told that the settings changed.
 TEST(DecimalSeparator, IsReadAgainWhenTheApplicationHearsOfALocaleChange) {
-    platform::LocaleWatcher watcher(QCoreApplication::instance());
-    testsupport::ScopedLocale settings(QLocale(QLocale::Russian, QLocale::Russia));
+    QLocale settings(QLocale::Russian, QLocale::Russia);
+    platform::LocaleWatcher watcher(QCoreApplication::instance(), [&settings] { return settings; });
+    EXPECT_EQ(watcher.DecimalSeparator(), ',') << "read when the watcher is made";
+
+    // The desktop changes the settings first and tells the application afterwards.
+    settings = QLocale(QLocale::English, QLocale::UnitedStates);
+    EXPECT_EQ(watcher.DecimalSeparator(), ',') << "nothing is read between changes";
     QEvent change(QEvent::LocaleChange);
-
     QCoreApplication::sendEvent(QCoreApplication::instance(), &change);
-    EXPECT_EQ(platform::DecimalSeparator(), ',');
+    EXPECT_EQ(watcher.DecimalSeparator(), '.');
 
-    settings.Change(QLocale(QLocale::English, QLocale::UnitedStates));
-    EXPECT_EQ(platform::DecimalSeparator(), ',') << "nothing is read between changes";
-    QCoreApplication::sendEvent(QCoreApplication::instance(), &change);
-    EXPECT_EQ(platform::DecimalSeparator(), '.');
+    // A change sent to another object is not the application's.
+    settings = QLocale(QLocale::German, QLocale::Germany);
+    QObject other;
+    QCoreApplication::sendEvent(&other, &change);
+    EXPECT_EQ(watcher.DecimalSeparator(), '.');
 }
 
 } // namespace
@@ -127,9 +130,7 @@ protected:
         main.setWindowFlag(Qt::WindowStaysOnTopHint, true);
         main.show();
         main.move(0, 0); // a box stands in the screen's centre or over its owner, never here
-        platform::SetMainWindow(&main);
     }
-    void TearDown() override { platform::SetMainWindow(nullptr); }
 
     bool Topmost() const { return main.windowHandle()->flags().testFlag(Qt::WindowStaysOnTopHint); }
 
@@ -224,6 +225,18 @@ TEST_F(DesktopBoxTest, TheQuestionIsYesOnEnterAndNoOnEscape) {
         EXPECT_FALSE(seen.mainTopmost);
         EXPECT_TRUE(Topmost());
     }
+}
+
+TEST_F(DesktopBoxTest, AQuestionOfADialogTheMainWindowOwnsAlsoTakesItOutOfTheTopmostBand) {
+    QWidget dialog(&main, Qt::Dialog);
+    dialog.show();
+    Seen seen;
+    {
+        const testsupport::ExpectModal expected = Answer(seen, Qt::Key_Escape);
+        desktop.AskYesNo(&dialog, QStringLiteral("title"), QStringLiteral("Create?"));
+    }
+    EXPECT_FALSE(seen.mainTopmost);
+    EXPECT_TRUE(Topmost());
 }
 
 } // namespace

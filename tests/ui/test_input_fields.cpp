@@ -20,7 +20,6 @@
 
 #include "calc/Presets.h"
 #include "calc/Scaling.h"
-#include "platform/Locale.h"
 #include "tests/support/WindowTest.h"
 #include "ui/ReadInteger.h"
 #include "ui/TComboBox.h"
@@ -153,14 +152,14 @@ protected:
     }
 
     // The result box expected from a calculation with these inputs and the current character.
-    static std::string ExpectedBox(std::int32_t h, std::int32_t m, std::int32_t l) {
-        const calc::TScalingResult result = calc::ComputeScaling(ui::RescuerHeightCm, h, m, l);
+    std::string ExpectedBox(std::int32_t h, std::int32_t m, std::int32_t l) const {
+        const double heightCm = form->State.RescuerHeightCm;
+        const calc::TScalingResult result = calc::ComputeScaling(heightCm, h, m, l);
         std::string box;
-        calc::FormatResultLines(ui::RescuerHeightCm, result, platform::DecimalSeparator(),
-                                [&box](std::string_view line) {
-                                    box.append(line);
-                                    box.append("\r\n");
-                                });
+        calc::FormatResultLines(heightCm, result, separator, [&box](std::string_view line) {
+            box.append(line);
+            box.append("\r\n");
+        });
         return box;
     }
 };
@@ -417,7 +416,8 @@ TEST_F(InputFieldsTest, TypingTakesSignsDigitsAndTheDecimalSeparatorOnly) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed.toStdString() + " with separator " + c.separator);
-        form->SpinEdit1->SetDecimalSeparatorSource([separator = c.separator] { return separator; });
+        form->SpinEdit1->SetDecimalSeparatorSource(
+            [separator = c.separator] { return QChar::fromLatin1(separator); });
         FocusHolding(form->SpinEdit1, QStringLiteral("1"));
         const int beeps = services.beeps;
         QTest::sendKeyEvent(QTest::Click, form->SpinEdit1->Edit(), Qt::Key_unknown, c.typed,
@@ -427,18 +427,35 @@ TEST_F(InputFieldsTest, TypingTakesSignsDigitsAndTheDecimalSeparatorOnly) {
     }
 }
 
-TEST_F(InputFieldsTest, TheSeparatorOfTheRegionalSettingsIsTheDefault) {
-    const QChar separator = QChar::fromLatin1(platform::DecimalSeparator());
-    const QChar other = separator == u'.' ? u',' : u'.';
+TEST_F(InputFieldsTest, TheFieldsTakeTheSeparatorInForceAtEachKeystrokeAndBeepForTheOther) {
+    struct Case {
+        char separator; // code page 1251, as the settings give it
+        QString typed;
+        QString kept;
+    };
+    const std::vector<Case> cases = {
+        {',', QStringLiteral("1.,"), QStringLiteral("1,")},
+        {'.', QStringLiteral("1,."), QStringLiteral("1.")},
+        // A separator beyond ASCII: the middle dot, byte 0xB7 of the code page.
+        {'\xB7', QString::fromUtf8("1·."), QString::fromUtf8("1·")},
+    };
     Focus(form->SpinEdit1);
-    QTest::keyClick(form->SpinEdit1->Edit(), Qt::Key_Backspace);
-    QTest::keyClicks(form->SpinEdit1->Edit(), QString(u'1') + other + separator);
-    EXPECT_EQ(form->SpinEdit1->Text(), QString(u'1') + separator);
-    EXPECT_EQ(services.beeps, 1);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kept.toStdString());
+        separator = c.separator; // the settings changed: the next keystroke knows
+        form->SpinEdit1->Edit()->clear();
+        const int beeps = services.beeps;
+        for (const QChar typed : c.typed) {
+            QTest::sendKeyEvent(QTest::Click, form->SpinEdit1->Edit(), Qt::Key_unknown,
+                                QString(typed), Qt::NoModifier);
+        }
+        EXPECT_EQ(form->SpinEdit1->Text(), c.kept);
+        EXPECT_EQ(services.beeps - beeps, 1);
+    }
 }
 
 TEST_F(InputFieldsTest, OneCommaFiveTypedWithACommaSeparatorStaysAndReadsAsTheMinimum) {
-    form->SpinEdit1->SetDecimalSeparatorSource([] { return ','; });
+    separator = ',';
     Focus(form->SpinEdit1);
     QTest::keyClicks(form->SpinEdit1->Edit(), QStringLiteral("1,5"));
     EXPECT_EQ(form->SpinEdit1->Text(), "1,5");
@@ -498,12 +515,12 @@ TEST_F(InputFieldsTest, EnterInAFieldBeepsAndChangesNothingThenOkCorrectsFirst) 
         }
     }
 
-    const double heightCm = ui::RescuerHeightCm;
+    const double heightCm = form->State.RescuerHeightCm;
     QTest::mouseClick(form->BitBtn1, Qt::LeftButton);
     EXPECT_EQ(form->SpinEdit1->Text(), "230");
-    EXPECT_EQ(ui::SizeRatio, calc::ComputeScaling(heightCm, 230, 60, 25).SizeRatio);
+    EXPECT_EQ(form->State.SizeRatio, calc::ComputeScaling(heightCm, 230, 60, 25).SizeRatio);
     EXPECT_EQ(form->Memo1Text(), ExpectedBox(230, 60, 25));
-    EXPECT_EQ(ui::RescuerHeightCm, heightCm);
+    EXPECT_EQ(form->State.RescuerHeightCm, heightCm);
 }
 
 TEST_F(InputFieldsTest, AnEmptiedMassFieldStaysEmptyAndTheCalculationUsesItsMinimum) {
@@ -512,8 +529,8 @@ TEST_F(InputFieldsTest, AnEmptiedMassFieldStaysEmptyAndTheCalculationUsesItsMini
     ASSERT_EQ(form->SpinEdit2->Text(), "");
     QTest::mouseClick(form->BitBtn1, Qt::LeftButton);
     EXPECT_EQ(form->SpinEdit2->Text(), "");
-    EXPECT_EQ(ui::RescuerMassG,
-              calc::ComputeScaling(ui::RescuerHeightCm, 150, 30, 25).RescuerMassG);
+    EXPECT_EQ(form->State.RescuerMassG,
+              calc::ComputeScaling(form->State.RescuerHeightCm, 150, 30, 25).RescuerMassG);
     EXPECT_EQ(form->Memo1Text(), ExpectedBox(150, 30, 25));
 }
 
@@ -714,7 +731,8 @@ protected:
         SCOPED_TRACE(testing::Message() << "preset " << Preset(index).ListText);
         EXPECT_EQ(form->SpinEdit1->Text(), QString::number(Preset(index).HumanHeightCm));
         EXPECT_EQ(form->SpinEdit2->Text(), QString::number(Preset(index).HumanMassKg));
-        EXPECT_EQ(ui::RescuerHeightCm, calc::InchesToCentimetres(Preset(index).HeightInches));
+        EXPECT_EQ(form->State.RescuerHeightCm,
+                  calc::InchesToCentimetres(Preset(index).HeightInches));
     }
 
     // The index that was selected at each close-up, in order.
