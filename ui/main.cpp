@@ -56,8 +56,9 @@ int main(int argc, char* argv[]) {
         [] { return std::chrono::system_clock::now(); },
         [&settings] { return settings.DecimalSeparator(); },
     };
-    ui::TForm1 form(context);
-    form.show();
+    // The main window, alive for the whole run and owning the module's state.
+    ui::TForm1 Form1(context);
+    Form1.show();
     const int code = QApplication::exec();
     return code;
 }
