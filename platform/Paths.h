@@ -32,8 +32,10 @@ QChar PathSeparator();
 class Folders {
 public:
     virtual ~Folders() = default;
-    // Where quick save writes and the save dialog starts, as RootFolderPath() describes it.
+    // Where quick save writes and the save dialog starts, as RootFolderPath() describes it,
+    // and the same for display and the dialog, as RootFolder() does.
     virtual std::string RootFolderPath() const = 0;
+    virtual QString RootFolder() const = 0;
     // The current directory, as CurrentDirectory() describes it; the readme is looked for there.
     virtual QString CurrentDirectory() const = 0;
     // Moves the current directory; false when the system refuses.
@@ -44,6 +46,7 @@ public:
 class SystemFolders final : public Folders {
 public:
     std::string RootFolderPath() const override { return platform::RootFolderPath(); }
+    QString RootFolder() const override { return platform::RootFolder(); }
     QString CurrentDirectory() const override { return platform::CurrentDirectory(); }
     bool SetCurrentDirectory(const QString& path) override {
         return platform::SetCurrentDirectory(path);

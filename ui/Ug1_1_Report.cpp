@@ -71,8 +71,7 @@ void TForm1::N1Click(QObject* /*Sender*/) {
         SaveDialog1 = new TSaveDialog(context_.services, this);
     }
     PrepareSaveDialog(*SaveDialog1);
-    SaveDialog1->setDirectory(
-        QFile::decodeName(QByteArray::fromStdString(context_.folders.RootFolderPath())));
+    SaveDialog1->setDirectory(context_.folders.RootFolder());
     // A fresh name every time, never the path confirmed last time.
     SaveDialog1->selectFile(QString::fromStdString(report::TimeStampName(context_.now())));
     if (!context_.services.ExecSaveDialog(*SaveDialog1)) {

@@ -3,6 +3,8 @@
 // directory or changes HOME. The system's folders have their own tests (test_paths).
 #pragma once
 
+#include <QByteArray>
+#include <QFile>
 #include <QFileInfo>
 #include <QString>
 #include <string>
@@ -20,6 +22,9 @@ public:
     QString current;
 
     std::string RootFolderPath() const override { return root; }
+    QString RootFolder() const override {
+        return QFile::decodeName(QByteArray::fromStdString(root));
+    }
     QString CurrentDirectory() const override { return current; }
     // Like the system, refuses a folder that does not exist.
     bool SetCurrentDirectory(const QString& path) override {
