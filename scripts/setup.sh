@@ -15,6 +15,8 @@ packages=(
     # running the window (also on a headless machine) and driving it for real
     qt6-qpa-plugins xvfb xauth xdotool openbox x11-utils xclip fonts-dejavu-core imagemagick
     locales util-linux python3 time
+    # the save cases by hand: ACLs (setfacl, getfacl) and extended attributes (setfattr, getfattr)
+    acl attr
     # Qt's own texts in the user's language (also a dependency of the Debian package)
     qt6-translations-l10n
     # a screen reader's view (AT-SPI in a private D-Bus session) and a Wayland desktop

@@ -3,6 +3,7 @@
 
 #include <QAbstractItemView>
 #include <QCompleter>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <cerrno>
@@ -34,6 +35,18 @@ std::string FileName(const QString& path) {
     return QFile::encodeName(path).toStdString();
 }
 
+// A folder path that ends with a separator as the system writes the folder: without it,
+// except at a root ("/", "c:\").
+QString FolderAsWritten(std::string folder) {
+    const auto separator = [](char c) {
+        return c == '/' || c == '\\';
+    };
+    if (folder.size() > 1 && separator(folder.back()) && folder[folder.size() - 2] != ':') {
+        folder.pop_back();
+    }
+    return QDir::toNativeSeparators(QFile::decodeName(QByteArray::fromStdString(folder)));
+}
+
 } // namespace
 
 TSaveDialog::TSaveDialog(platform::Services& services, QWidget* parent)
@@ -52,6 +65,13 @@ void TSaveDialog::accept() {
             if (!services_.AskYesNo(this, windowTitle(), question)) {
                 return; // the dialog stays open for another choice
             }
+            // Agreed: the dialog closes with this name. Qt's own check would keep it open
+            // without a word for a name longer than the folder allows; the writer says why
+            // such a name cannot be saved.
+            Q_EMIT fileSelected(chosen.filePath());
+            Q_EMIT filesSelected(files);
+            QDialog::accept();
+            return;
         }
     }
     QFileDialog::accept();
@@ -96,8 +116,9 @@ void TForm1::N3Click(QObject* /*Sender*/) {
     }
     State.QuickSavePath = root + report::TimeStampName(context_.now()) + ".txt";
     report::WriteReportFile(State.QuickSavePath, Memo1Text());
+    // The confirmation names the folder the file went to, so that it can be found.
     context_.services.ShowMessageBox(this, platform::ApplicationTitle(),
-                                     QString::fromUtf8("Файл сохранён на С:\\"));
+                                     QString::fromUtf8("Файл сохранён в ") + FolderAsWritten(root));
 }
 
 } // namespace ui

@@ -7,6 +7,7 @@ reader does. Used by the end-to-end scripts inside a private D-Bus session.
                                        prints the result box's text
     atspi.py PID press-menu CAPTION    chooses a menu item by its action
     atspi.py PID press-box-ok TITLE    presses OK in the program's box titled TITLE
+    atspi.py PID box-text TITLE        prints the text a screen reader reads in the box
 
 Every wait is for a condition, bounded by a deadline; a failure prints why and exits 1.
 """
@@ -178,6 +179,14 @@ def main():
                     return find_one(node, pyatspi.ROLE_PUSH_BUTTON, "OK")
             return None
         action(wait_for(f"the box titled {title!r} with its OK button", box_ok), "Press")()
+    elif command == "box-text":
+        title = sys.argv[3]
+        def box_labels():
+            for node in walk(app):
+                if node.getRole() in (pyatspi.ROLE_DIALOG, pyatspi.ROLE_ALERT) and node.name == title:
+                    return [label.name for label in find_all(node, pyatspi.ROLE_LABEL) if label.name]
+            return None
+        print("\n".join(wait_for(f"the box titled {title!r} with its text", box_labels)))
     else:
         fail(f"unknown command {command!r}")
 

@@ -299,8 +299,9 @@ e2e_quick_save() {
     e2e_wait 10 "the confirmation box titled \"$E2E_TITLE\"" e2e_find_box
     box=$(e2e_find_box)
     after=$(date -u +%s)
-    # Its text ("Файл сохранён на С:\") is not readable from outside on X11: the window tests
-    # check it. Here it counts that the box is there, active, and closes on Enter.
+    # Its text ("Файл сохранён в " and the home folder) is not readable from outside on X11:
+    # the window tests check it. Here it counts that the box is there, active, and closes on
+    # Enter.
     e2e_wait 5 "the confirmation box to become active" e2e_is_active "$box"
     e2e_key Return
     e2e_wait 5 "the confirmation box to close on Enter" e2e_no_box

@@ -1,13 +1,17 @@
-// What a save does to the folder, case by case, with real files, users, pipes, signals and
-// limits. Every save runs in a child process started the way the program starts (the write
-// signals ignored), as the user the case names, under the limit it names. Each case states the
-// outcome and what the folder holds afterwards: every entry with its content, its links, owner
-// and mode, and whether it is still the same file or was replaced by a new one; a temporary
-// file left behind shows up there too.
+// What a save does to the folder, case by case, with real files, users, ACLs, pipes, signals,
+// limits, mounts and failing system calls. Every case runs in a child process of its own (in a
+// private mount namespace when it needs a small or read-only disk), which makes the folder's
+// content and then saves in a grandchild started the way the program starts (the write signals
+// ignored), as the user the case names, under the limits and faults it names. Each case states
+// the outcome and what the folder holds afterwards: every entry with its content, its links,
+// owner and mode, its extended attributes and ACL, and whether it is still the same file or was
+// replaced by a new one; a temporary file left behind shows up there too.
+#include <array>
 #include <cerrno>
 #include <climits>
 #include <csignal>
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <fcntl.h>
 #include <functional>
@@ -16,17 +20,24 @@
 #include <iostream>
 #include <linux/audit.h>
 #include <linux/filter.h>
+#include <linux/fs.h>
 #include <linux/seccomp.h>
 #include <map>
 #include <poll.h>
+#include <sched.h>
+#include <set>
 #include <sstream>
 #include <string>
+#include <sys/ioctl.h>
+#include <sys/mount.h>
 #include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
+#include <sys/xattr.h>
 #include <unistd.h>
+#include <vector>
 
 #include "report/Report.h"
 #include "tests/report/ReportTestFiles.h"
@@ -40,6 +51,7 @@ constexpr uid_t kDaemon = 1;
 constexpr uid_t kNobody = 65534;
 constexpr gid_t kNoGroup = 65534;
 constexpr const char* kOld = "old report\r\n";
+constexpr const char* kTemporaryPrefix = ".rescuers-";
 
 // The test's own user is "me" (root, when the test runs as root).
 std::string OwnerName(uid_t uid) {
@@ -58,8 +70,96 @@ std::string OwnerName(uid_t uid) {
     }
 }
 
+// ---- ACLs as the kernel stores them (system.posix_acl_access) ---------------------------------
+
+enum AclTag : std::uint16_t {
+    kUserObj = 0x01,
+    kUser = 0x02,
+    kGroupObj = 0x04,
+    kGroup = 0x08,
+    kMask = 0x10,
+    kOther = 0x20,
+};
+
+struct AclEntry {
+    AclTag tag;
+    unsigned perm; // 4 read, 2 write, 1 execute
+    std::uint32_t id = 0xFFFFFFFFu;
+};
+
+std::string AclValue(std::initializer_list<AclEntry> entries) {
+    std::string value;
+    const auto put = [&](std::uint32_t number, int bytes) {
+        for (int i = 0; i < bytes; ++i) {
+            value.push_back(static_cast<char>((number >> (8 * i)) & 0xFF));
+        }
+    };
+    put(2, 4); // the format's version
+    for (const AclEntry& entry : entries) {
+        put(entry.tag, 2);
+        put(entry.perm, 2);
+        put(entry.id, 4);
+    }
+    return value;
+}
+
+// "u::rw-,u:daemon:rw-,g::r--,m::rw-,o::---"
+std::string AclText(const std::string& value) {
+    std::string text;
+    for (std::size_t at = 4; at + 8 <= value.size(); at += 8) {
+        const auto number = [&](std::size_t offset, int bytes) {
+            std::uint32_t n = 0;
+            for (int i = bytes - 1; i >= 0; --i) {
+                n = (n << 8) |
+                    static_cast<unsigned char>(value[offset + static_cast<std::size_t>(i)]);
+            }
+            return n;
+        };
+        const std::uint32_t tag = number(at, 2);
+        const std::uint32_t perm = number(at + 2, 2);
+        const std::uint32_t id = number(at + 4, 4);
+        const char* kind = tag == kUserObj || tag == kUser     ? "u"
+                           : tag == kGroupObj || tag == kGroup ? "g"
+                           : tag == kMask                      ? "m"
+                                                               : "o";
+        text += text.empty() ? "" : ",";
+        text += std::string(kind) + ":" +
+                (tag == kUser || tag == kGroup ? OwnerName(static_cast<uid_t>(id)) : "") + ":" +
+                ((perm & 4) ? "r" : "-") + ((perm & 2) ? "w" : "-") + ((perm & 1) ? "x" : "-");
+    }
+    return text;
+}
+
+// The extended attributes of a file as "name=value; ...", the ACL as text; empty for none.
+std::string Attributes(const fs::path& path) {
+    char names[4096];
+    const ssize_t length = ::llistxattr(path.c_str(), names, sizeof names);
+    std::set<std::string> sorted;
+    for (ssize_t at = 0; at < length;) {
+        sorted.insert(names + at);
+        at += static_cast<ssize_t>(std::strlen(names + at)) + 1;
+    }
+    std::string text;
+    for (const std::string& name : sorted) {
+        char value[4096];
+        const ssize_t size = ::lgetxattr(path.c_str(), name.c_str(), value, sizeof value);
+        const std::string bytes(value, size > 0 ? static_cast<std::size_t>(size) : 0);
+        text += text.empty() ? "" : "; ";
+        text += name == "system.posix_acl_access" ? "acl " + AclText(bytes) : name + "=" + bytes;
+    }
+    return text;
+}
+
+// ---- The folder's listing ------------------------------------------------------------------
+
+bool IsTemporaryName(const std::string& name) {
+    return name.rfind(kTemporaryPrefix, 0) == 0 && name.size() == 30 &&
+           name.compare(26, 4, ".tmp") == 0;
+}
+
 // The folder's entries, each on a line: "name: what, links, owner, mode, same/new file", where
 // "same file" and "new file" compare the inode with the one Remember() saw before the save.
+// A temporary file the save left, whose name is random, shows as ".rescuers-<new>.tmp".
 class Listing {
 public:
     Listing(fs::path root, std::string text)
@@ -76,7 +176,9 @@ public:
         std::ostringstream out;
         Walk(root_, "",
              [&](const std::string& name, const fs::path& path, const struct stat& info) {
-                 out << name << ": " << What(path, info);
+                 const bool leftBehind = IsTemporaryName(path.filename().string()) &&
+                                         inodes_.find(name) == inodes_.end();
+                 out << (leftBehind ? ".rescuers-<new>.tmp" : name) << ": " << What(path, info);
                  if (!S_ISDIR(info.st_mode)) {
                      char mode[8];
                      std::snprintf(mode, sizeof mode, "%04o",
@@ -89,6 +191,10 @@ public:
                      out << (known == inodes_.end()         ? ", created"
                              : known->second == info.st_ino ? ", same file"
                                                             : ", new file");
+                     const std::string attributes = Attributes(path);
+                     if (!attributes.empty()) {
+                         out << ", " << attributes;
+                     }
                  }
                  out << "\n";
              });
@@ -96,9 +202,9 @@ public:
     }
 
 private:
-    // Names longer than 20 bytes (the folders of a long path) are shown by their length.
+    // Names longer than 30 bytes (the folders of a long path) are shown by their length.
     static std::string Short(const std::string& name) {
-        return name.size() > 20 ? "<" + std::to_string(name.size()) + " bytes>" : name;
+        return name.size() > 30 ? "<" + std::to_string(name.size()) + " bytes>" : name;
     }
 
     static void Walk(
@@ -145,34 +251,106 @@ private:
     std::map<std::string, ino_t> inodes_;
 };
 
-// Makes openat() refuse unnamed files (O_TMPFILE) as a file system without them does, for the
-// rest of the calling process. False where this cannot be done here.
-bool RefuseUnnamedFiles() {
+// ---- Faults of the system, made with a seccomp filter -------------------------------------
+
+// What a file system or kernel may lack, and what a crash may interrupt.
+enum Fault : unsigned {
+    kNoFaults = 0,
+    kNoUnnamedFiles = 1u << 0,    // openat() refuses O_TMPFILE, as on a file system without it
+    kNoRenameNoReplace = 1u << 1, // renameat2() answers RENAME_NOREPLACE with EINVAL (FUSE)
+    kPlainRenameKills = 1u << 2,  // a rename that would replace a file ends the process
+    kRenameKills = 1u << 3,       // every rename ends the process: a crash just before it
+    kNoOwnerOrMode = 1u << 4,     // fchown() and fchmod() answer ENOSYS (a FUSE FAT mount)
+    kNoAttributes = 1u << 5,      // setting extended attributes answers EOPNOTSUPP
+    kNoReservations = 1u << 6,    // fallocate() answers EOPNOTSUPP, as FUSE and NFS may
+};
+
+// Installs a filter with the faults for the rest of the calling process. False where this
+// cannot be done here.
+bool InstallFaults(unsigned faults) {
 #if defined(__x86_64__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
-    constexpr unsigned kArch = AUDIT_ARCH_X86_64;
-    constexpr unsigned kUnnamed = O_TMPFILE & ~O_DIRECTORY;
-    sock_filter filter[] = {
+    enum class Args { Any, Set, Zero };
+    struct Rule {
+        long call;
+        Args test;
+        int arg;
+        unsigned bits;
+        unsigned action;
+    };
+    const unsigned kill = SECCOMP_RET_KILL_PROCESS;
+    const auto error = [](int value) {
+        return SECCOMP_RET_ERRNO | (static_cast<unsigned>(value) & SECCOMP_RET_DATA);
+    };
+    std::vector<Rule> rules;
+    if (faults & kNoUnnamedFiles) {
+        rules.push_back({SYS_openat, Args::Set, 2, O_TMPFILE & ~O_DIRECTORY, error(EOPNOTSUPP)});
+    }
+    if (faults & kRenameKills) {
+        for (const long call : {long{SYS_rename}, long{SYS_renameat}, long{SYS_renameat2}}) {
+            rules.push_back({call, Args::Any, 0, 0, kill});
+        }
+    }
+    if (faults & kNoRenameNoReplace) {
+        rules.push_back({SYS_renameat2, Args::Set, 4, RENAME_NOREPLACE, error(EINVAL)});
+    }
+    if (faults & kPlainRenameKills) {
+        rules.push_back({SYS_rename, Args::Any, 0, 0, kill});
+        rules.push_back({SYS_renameat, Args::Any, 0, 0, kill});
+        rules.push_back({SYS_renameat2, Args::Zero, 4, 0, kill});
+    }
+    if (faults & kNoOwnerOrMode) {
+        // 452: fchmodat2
+        for (const long call :
+             {long{SYS_fchown}, long{SYS_fchownat}, long{SYS_fchmod}, long{SYS_fchmodat}, 452L}) {
+            rules.push_back({call, Args::Any, 0, 0, error(ENOSYS)});
+        }
+    }
+    if (faults & kNoAttributes) {
+        // 463: setxattrat
+        for (const long call :
+             {long{SYS_fsetxattr}, long{SYS_setxattr}, long{SYS_lsetxattr}, 463L}) {
+            rules.push_back({call, Args::Any, 0, 0, error(EOPNOTSUPP)});
+        }
+    }
+    if (faults & kNoReservations) {
+        rules.push_back({SYS_fallocate, Args::Any, 0, 0, error(EOPNOTSUPP)});
+    }
+    std::vector<sock_filter> filter = {
         BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, arch)),
-        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, kArch, 1, 0),
-        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
-        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
-        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, SYS_openat, 0, 3),
-        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, args[2])),
-        BPF_JUMP(BPF_JMP | BPF_JSET | BPF_K, kUnnamed, 0, 1),
-        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | (EOPNOTSUPP & SECCOMP_RET_DATA)),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, AUDIT_ARCH_X86_64, 1, 0),
         BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
     };
-    sock_fprog program{static_cast<unsigned short>(sizeof filter / sizeof filter[0]), filter};
+    for (const Rule& rule : rules) {
+        const unsigned char rest = rule.test == Args::Any ? 1 : 3;
+        filter.push_back(BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)));
+        filter.push_back(
+            BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, static_cast<unsigned>(rule.call), 0, rest));
+        if (rule.test != Args::Any) {
+            filter.push_back(BPF_STMT(BPF_LD | BPF_W | BPF_ABS,
+                                      static_cast<unsigned>(offsetof(seccomp_data, args) +
+                                                            8 * static_cast<unsigned>(rule.arg))));
+            const unsigned short test =
+                rule.test == Args::Set ? BPF_JMP | BPF_JSET | BPF_K : BPF_JMP | BPF_JEQ | BPF_K;
+            filter.push_back(BPF_JUMP(test, rule.test == Args::Set ? rule.bits : 0u, 0, 1));
+        }
+        filter.push_back(BPF_STMT(BPF_RET | BPF_K, rule.action));
+    }
+    filter.push_back(BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW));
+    sock_fprog program{static_cast<unsigned short>(filter.size()), filter.data()};
     return ::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0 &&
            ::prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) == 0;
 #else
-    return false;
+    return faults == kNoFaults;
 #endif
 }
 
+// ---- The cases -------------------------------------------------------------------------------
+
 enum class Saver { Us, Nobody };
 enum class Signals { Ignored, Default };
-enum class Files { Unnamed, NamedOnly };
+// Where the case's folder lives: on the test's own disk, or on a small tmpfs mounted over it in
+// a private mount namespace, filled to the last byte or mounted read-only once prepared.
+enum class Disk { Own, Full, ReadOnly };
 
 struct Case {
     const char* tried;
@@ -181,8 +359,11 @@ struct Case {
     std::function<std::string(const fs::path& folder)> prepare;
     Saver saver = Saver::Us;
     Signals signals = Signals::Ignored;
-    Files files = Files::Unnamed;
+    unsigned faults = kNoFaults;
     rlim_t fileSizeLimit = RLIM_INFINITY;
+    bool noFreeDescriptors = false;
+    Disk disk = Disk::Own;
+    bool appendOnlyFolder = false; // the case's folder takes new names but loses none
     // "ok", "<errno> <message>" or "killed by signal <n>".
     const char* outcome;
     const char* after;
@@ -190,9 +371,9 @@ struct Case {
     std::size_t textBytes = 0; // 0: the six result lines
 };
 
-// Saves text to path in a child process set up as the case says; returns what came of it.
-std::string SaveInChild(const Case& c, const fs::path& folder, const std::string& path,
-                        const std::string& text) {
+// Saves text to path in a grandchild set up as the case says; returns what came of it.
+std::string Save(const Case& c, const fs::path& top, const std::string& path,
+                 const std::string& text) {
     const ChildRun run = RunInChild([&]() -> std::string {
         ::umask(022);
         const rlimit limit{c.fileSizeLimit, c.fileSizeLimit};
@@ -200,14 +381,28 @@ std::string SaveInChild(const Case& c, const fs::path& folder, const std::string
             (::setgroups(0, nullptr) != 0 || ::setgid(kNoGroup) != 0 || ::setuid(kNobody) != 0)) {
             return "skip: cannot become nobody";
         }
-        if (c.saver == Saver::Nobody && ::access(folder.c_str(), X_OK) != 0) {
+        if (c.saver == Saver::Nobody && ::access(top.c_str(), X_OK) != 0) {
             return "skip: the temporary folder is closed to other users";
-        }
-        if (c.files == Files::NamedOnly && !RefuseUnnamedFiles()) {
-            return "skip: cannot refuse unnamed files here";
         }
         if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) {
             return std::string("skip: setrlimit: ") + std::strerror(errno);
+        }
+        if (c.noFreeDescriptors) {
+#if defined(__SANITIZE_ADDRESS__)
+            // The sanitizers' runtime opens a pipe of its own to check the thrown error, and
+            // with no descriptors left it reports a fault of its own; the plain build runs it.
+            return "skip: the sanitizer runtime needs free file descriptors";
+#endif
+            // The lowest free descriptor becomes the limit, so no further file can be opened.
+            const int probe = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+            ::close(probe);
+            const rlimit files{static_cast<rlim_t>(probe), static_cast<rlim_t>(probe)};
+            if (probe < 0 || ::setrlimit(RLIMIT_NOFILE, &files) != 0) {
+                return std::string("skip: cannot lower the limit of open files");
+            }
+        }
+        if (c.faults != kNoFaults && !InstallFaults(c.faults)) {
+            return "skip: cannot make these faults here";
         }
         if (c.signals == Signals::Ignored) {
             report::IgnoreWriteSignals();
@@ -224,6 +419,47 @@ std::string SaveInChild(const Case& c, const fs::path& folder, const std::string
     return run.output;
 }
 
+// Mounts a small tmpfs over `folder` in a private mount namespace of the calling process.
+std::string MountPrivateTmpfs(const fs::path& folder, const char* options) {
+    const uid_t uid = ::geteuid();
+    const gid_t gid = ::getegid();
+    if (uid != 0) {
+        if (::unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0) {
+            return std::string("unshare: ") + std::strerror(errno);
+        }
+        const auto writeFile = [](const char* path, const std::string& text) {
+            const int fd = ::open(path, O_WRONLY | O_CLOEXEC);
+            const bool ok = fd >= 0 && ::write(fd, text.data(), text.size()) ==
+                                           static_cast<ssize_t>(text.size());
+            ::close(fd);
+            return ok;
+        };
+        if (!writeFile("/proc/self/setgroups", "deny") ||
+            !writeFile("/proc/self/uid_map", "0 " + std::to_string(uid) + " 1") ||
+            !writeFile("/proc/self/gid_map", "0 " + std::to_string(gid) + " 1")) {
+            return std::string("user namespace maps: ") + std::strerror(errno);
+        }
+    } else if (::unshare(CLONE_NEWNS) != 0) {
+        return std::string("unshare: ") + std::strerror(errno);
+    }
+    if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+        ::mount("tmpfs", folder.c_str(), "tmpfs", 0, options) != 0) {
+        return std::string("mount: ") + std::strerror(errno);
+    }
+    return {};
+}
+
+// Sets or clears the append-only attribute of a folder; false where the file system has none.
+bool SetAppendOnly(const fs::path& folder, bool on) {
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    int flags = 0;
+    bool ok = fd >= 0 && ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+    flags = on ? (flags | FS_APPEND_FL) : (flags & ~FS_APPEND_FL);
+    ok = ok && ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+    ::close(fd);
+    return ok;
+}
+
 void Chown(const fs::path& path, uid_t uid, gid_t gid) {
     ASSERT_EQ(::lchown(path.c_str(), uid, gid), 0) << path << ": " << std::strerror(errno);
 }
@@ -234,12 +470,29 @@ fs::path OldFile(const fs::path& folder, const std::string& name = "old.txt", mo
     return folder / name;
 }
 
+void SetAttribute(const fs::path& path, const char* name, const std::string& value) {
+    EXPECT_EQ(::setxattr(path.c_str(), name, value.data(), value.size(), 0), 0)
+        << path << " " << name << ": " << std::strerror(errno);
+}
+
+// An old report with mode 0640, an ACL that lets daemon read and write it, and an attribute of
+// the user's own.
+fs::path OldFileWithAclAndAttribute(const fs::path& folder) {
+    const fs::path old = OldFile(folder, "old.txt", 0640);
+    SetAttribute(
+        old, "system.posix_acl_access",
+        AclValue({{kUserObj, 6}, {kUser, 6, kDaemon}, {kGroupObj, 4}, {kMask, 6}, {kOther, 0}}));
+    SetAttribute(old, "user.origin", "keep");
+    return old;
+}
+
 // A folder that everyone may write and whose entries only their owners may remove, like /tmp:
 // owned by root, with a file of nobody's elsewhere that a link in it may aim at.
 fs::path SharedFolderBesideAFileOfNobody(const fs::path& folder) {
     const fs::path shared = folder / "shared";
     EXPECT_EQ(::mkdir(shared.c_str(), 0777), 0);
     EXPECT_EQ(::chmod(shared.c_str(), 01777), 0);
+    Chown(shared, kRoot, kRoot);
     const fs::path mine = folder / "mine";
     EXPECT_EQ(::mkdir(mine.c_str(), 0755), 0);
     Chown(mine, kNobody, kNoGroup);
@@ -299,9 +552,20 @@ void FolderOf(const fs::path& folder, uid_t owner, mode_t mode) {
     EXPECT_EQ(::chmod(folder.c_str(), mode), 0);
 }
 
+// A hidden temporary file of this program's making, owned by `owner`, last written `age`
+// seconds ago.
+void Temporary(const fs::path& folder, const char* name, uid_t owner, int age) {
+    WriteBytes(folder / name, "unfinished");
+    Chown(folder / name, owner, owner == kNobody ? kNoGroup : owner);
+    const timespec then{::time(nullptr) - age, 0};
+    const timespec times[2] = {then, then};
+    EXPECT_EQ(::utimensat(AT_FDCWD, (folder / name).c_str(), times, AT_SYMLINK_NOFOLLOW), 0);
+}
+
 const std::size_t kLargeText = 1 << 20;
 
 const Case kCases[] = {
+    // ---- Files of the user's own
     {.tried = "a new file",
      .prepare = [](const fs::path& f) { return In(f, "new.txt"); },
      .outcome = "ok",
@@ -320,6 +584,67 @@ const Case kCases[] = {
      .outcome = "ok",
      .after = "old.txt: new text, links 2, me, 0644, same file\n"
               "other.txt: new text, links 2, me, 0644, same file\n"},
+    {.tried = "an old file with an ACL and an attribute: the new file carries both",
+     .prepare = [](const fs::path& f) { return OldFileWithAclAndAttribute(f).string(); },
+     .outcome = "ok",
+     .after = "old.txt: new text, links 1, me, 0660, new file, "
+              "acl u::rw-,u:daemon:rw-,g::r--,m::rw-,o::---; user.origin=keep\n"},
+    {.tried = "nobody's own file with an ACL and an attribute, saved by nobody: carried",
+     .prepare =
+         [](const fs::path& f) {
+             Chown(OldFileWithAclAndAttribute(f), kNobody, kNoGroup);
+             FolderOf(f, kNobody, 0755);
+             return In(f, "old.txt");
+         },
+     .saver = Saver::Nobody,
+     .outcome = "ok",
+     .after = "old.txt: new text, links 1, nobody, 0660, new file, "
+              "acl u::rw-,u:daemon:rw-,g::r--,m::rw-,o::---; user.origin=keep\n",
+     .needsRoot = true},
+    {.tried = "attributes that the file system will not set: written in place, all kept",
+     .prepare = [](const fs::path& f) { return OldFileWithAclAndAttribute(f).string(); },
+     .faults = kNoAttributes,
+     .outcome = "ok",
+     .after = "old.txt: new text, links 1, me, 0660, same file, "
+              "acl u::rw-,u:daemon:rw-,g::r--,m::rw-,o::---; user.origin=keep\n"},
+    {.tried = "set-user-ID and set-group-ID bits of the saver's file survive the save",
+     .prepare =
+         [](const fs::path& f) {
+             // The owner first: changing it clears the set-id bits.
+             Chown(OldFile(f), kNobody, kNoGroup);
+             EXPECT_EQ(::chmod((f / "old.txt").c_str(), 06755), 0);
+             FolderOf(f, kNobody, 0755);
+             return In(f, "old.txt");
+         },
+     .saver = Saver::Nobody,
+     .outcome = "ok",
+     .after = "old.txt: new text, links 1, nobody, 6755, new file\n",
+     .needsRoot = true},
+    {.tried = "the saver's stale temporary files go, fresh ones and others' files stay",
+     .prepare =
+         [](const fs::path& f) {
+             Temporary(f, ".rescuers-00000000000000aa.tmp", ::geteuid(), 120);
+             Temporary(f, ".rescuers-00000000000000bb.tmp", ::geteuid(), 0);
+             Temporary(f, ".rescuers-00000000000000cc.tmp", kDaemon, 120);
+             Temporary(f, ".rescuers-notours.tmp", ::geteuid(), 120);
+             return In(f, "new.txt");
+         },
+     .outcome = "ok",
+     .after = ".rescuers-00000000000000bb.tmp: 10 other bytes, links 1, me, 0644, same file\n"
+              ".rescuers-00000000000000cc.tmp: 10 other bytes, links 1, daemon, 0644, same file\n"
+              ".rescuers-notours.tmp: 10 other bytes, links 1, me, 0644, same file\n"
+              "new.txt: new text, links 1, me, 0644, created\n",
+     .needsRoot = true},
+    {.tried = "a name with a line break in it: refused",
+     .prepare = [](const fs::path& f) { return In(f, "report\n.txt"); },
+     .outcome = "2 Invalid filename",
+     .after = ""},
+    {.tried = "a name of 256 bytes",
+     .prepare = [](const fs::path& f) { return (f / std::string(256, 'n')).string(); },
+     .outcome = "36 Invalid filename",
+     .after = ""},
+
+    // ---- Other users' files and folders
     {.tried = "another user's file that nobody may write, saved by nobody: in place, owner kept",
      .prepare =
          [](const fs::path& f) {
@@ -372,35 +697,64 @@ const Case kCases[] = {
      .outcome = "13 File access denied",
      .after = "old.txt: old text, links 1, nobody, 0444, same file\n",
      .needsRoot = true},
-    {.tried = "a named pipe without a reader: fails at once",
+    {.tried = "a new file beside a file nobody may not write, in a folder nobody may write",
      .prepare =
          [](const fs::path& f) {
-             EXPECT_EQ(::mkfifo((f / "p").c_str(), 0644), 0);
-             return In(f, "p");
+             Chown(OldFile(f, "old.txt", 0444), kNobody, kNoGroup);
+             FolderOf(f, kNobody, 0755);
+             return In(f, "new.txt");
          },
-     .outcome = "6 I/O error 6",
-     .after = "p: pipe, links 1, me, 0644\n"},
-    {.tried = "a named pipe whose reader goes away during the write",
-     .prepare = PipeWhoseReaderGoes,
-     .outcome = "32 I/O error 32",
-     .after = "p: pipe, links 1, me, 0644\n",
-     .textBytes = kLargeText},
-    {.tried = "a file size limit of 100 bytes, a new file",
-     .prepare = [](const fs::path& f) { return In(f, "new.txt"); },
-     .fileSizeLimit = 100,
-     .outcome = "27 I/O error 27",
-     .after = ""},
-    {.tried = "a file size limit of 100 bytes, an old file",
-     .prepare = [](const fs::path& f) { return OldFile(f).string(); },
-     .fileSizeLimit = 100,
-     .outcome = "27 I/O error 27",
-     .after = "old.txt: old text, links 1, me, 0644, same file\n"},
-    {.tried = "the process killed by the file size limit during the save",
-     .prepare = [](const fs::path& f) { return OldFile(f).string(); },
-     .signals = Signals::Default,
-     .fileSizeLimit = 100,
-     .outcome = "killed by signal 25",
-     .after = "old.txt: old text, links 1, me, 0644, same file\n"},
+     .saver = Saver::Nobody,
+     .outcome = "ok",
+     .after = "new.txt: new text, links 1, nobody, 0644, created\n"
+              "old.txt: old text, links 1, nobody, 0444, same file\n",
+     .needsRoot = true},
+    {.tried = "another user's file in a shared sticky folder: refused",
+     .prepare =
+         [](const fs::path& f) {
+             const fs::path shared = SharedFolderBesideAFileOfNobody(f);
+             Chown(OldFile(shared, "5-3-2024_9-7-3.txt", 0666), kDaemon, kDaemon);
+             return In(shared, "5-3-2024_9-7-3.txt");
+         },
+     .saver = Saver::Nobody,
+     .outcome = "13 File access denied",
+     .after = "mine: folder\n"
+              "mine/notes.txt: old text, links 1, nobody, 0644, same file\n"
+              "shared: folder\n"
+              "shared/5-3-2024_9-7-3.txt: old text, links 1, daemon, 0666, same file\n",
+     .needsRoot = true},
+    {.tried = "another user's pipe in a shared sticky folder: refused before it is opened",
+     .prepare =
+         [](const fs::path& f) {
+             const fs::path shared = SharedFolderBesideAFileOfNobody(f);
+             EXPECT_EQ(::mkfifo((shared / "p").c_str(), 0666), 0);
+             EXPECT_EQ(::chmod((shared / "p").c_str(), 0666), 0);
+             Chown(shared / "p", kDaemon, kDaemon);
+             return In(shared, "p");
+         },
+     .saver = Saver::Nobody,
+     .outcome = "13 File access denied",
+     .after = "mine: folder\n"
+              "mine/notes.txt: old text, links 1, nobody, 0644, same file\n"
+              "shared: folder\n"
+              "shared/p: pipe, links 1, daemon, 0666\n",
+     .needsRoot = true},
+    {.tried = "the saver's own file in a shared sticky folder: replaced",
+     .prepare =
+         [](const fs::path& f) {
+             const fs::path shared = SharedFolderBesideAFileOfNobody(f);
+             Chown(OldFile(shared, "5-3-2024_9-7-3.txt"), kNobody, kNoGroup);
+             return In(shared, "5-3-2024_9-7-3.txt");
+         },
+     .saver = Saver::Nobody,
+     .outcome = "ok",
+     .after = "mine: folder\n"
+              "mine/notes.txt: old text, links 1, nobody, 0644, same file\n"
+              "shared: folder\n"
+              "shared/5-3-2024_9-7-3.txt: new text, links 1, nobody, 0644, new file\n",
+     .needsRoot = true},
+
+    // ---- Symbolic links
     {.tried = "a link planted by another user in a shared sticky folder: refused",
      .prepare =
          [](const fs::path& f) {
@@ -413,7 +767,7 @@ const Case kCases[] = {
               "shared: folder\n"
               "shared/5-3-2024_9-7-3.txt: link to notes.txt, links 1, daemon, \n",
      .needsRoot = true},
-    {.tried = "the saver's own link in a shared sticky folder: followed",
+    {.tried = "the saver's own link in a shared sticky folder: the file it names is replaced",
      .prepare =
          [](const fs::path& f) {
              return LinkIn(SharedFolderBesideAFileOfNobody(f), "../mine/notes.txt", kNobody);
@@ -421,22 +775,63 @@ const Case kCases[] = {
      .saver = Saver::Nobody,
      .outcome = "ok",
      .after = "mine: folder\n"
-              "mine/notes.txt: new text, links 1, nobody, 0644, same file\n"
+              "mine/notes.txt: new text, links 1, nobody, 0644, new file\n"
               "shared: folder\n"
               "shared/5-3-2024_9-7-3.txt: link to notes.txt, links 1, nobody, \n",
      .needsRoot = true},
-    {.tried = "a link of the shared sticky folder's owner: followed",
+    {.tried = "a link of the sticky folder's owner to a file it does not own: refused",
      .prepare =
          [](const fs::path& f) {
              return LinkIn(SharedFolderBesideAFileOfNobody(f), "../mine/notes.txt", kRoot);
          },
      .saver = Saver::Nobody,
-     .outcome = "ok",
+     .outcome = "13 File access denied",
      .after = "mine: folder\n"
-              "mine/notes.txt: new text, links 1, nobody, 0644, same file\n"
+              "mine/notes.txt: old text, links 1, nobody, 0644, same file\n"
               "shared: folder\n"
               "shared/5-3-2024_9-7-3.txt: link to notes.txt, links 1, me, \n",
      .needsRoot = true},
+    {.tried = "root saving into a user's folder through the user's link to root's file: refused",
+     .prepare =
+         [](const fs::path& f) {
+             const fs::path home = f / "home";
+             EXPECT_EQ(::mkdir(home.c_str(), 0755), 0);
+             Chown(home, kNobody, kNoGroup);
+             OldFile(f, "secret.txt", 0600);
+             return LinkIn(home, "../secret.txt", kNobody);
+         },
+     .outcome = "13 File access denied",
+     .after = "home: folder\n"
+              "home/5-3-2024_9-7-3.txt: link to secret.txt, links 1, nobody, \n"
+              "secret.txt: old text, links 1, me, 0600, same file\n",
+     .needsRoot = true},
+    {.tried = "a user's link to the user's own file, saved by root: followed",
+     .prepare =
+         [](const fs::path& f) {
+             const fs::path home = f / "home";
+             EXPECT_EQ(::mkdir(home.c_str(), 0755), 0);
+             Chown(home, kNobody, kNoGroup);
+             Chown(OldFile(home, "notes.txt"), kNobody, kNoGroup);
+             return LinkIn(home, "notes.txt", kNobody);
+         },
+     .outcome = "ok",
+     .after = "home: folder\n"
+              "home/5-3-2024_9-7-3.txt: link to notes.txt, links 1, nobody, \n"
+              "home/notes.txt: new text, links 1, nobody, 0644, new file\n",
+     .needsRoot = true},
+    {.tried = "a link to an old file with a second hard link: the file is written in place",
+     .prepare =
+         [](const fs::path& f) {
+             const fs::path old = OldFile(f);
+             EXPECT_EQ(::link(old.c_str(), (f / "other.txt").c_str()), 0);
+             EXPECT_EQ(::symlink("old.txt", (f / "link.txt").c_str()), 0);
+             return In(f, "link.txt");
+         },
+     .fileSizeLimit = 100,
+     .outcome = "27 I/O error 27",
+     .after = "link.txt: link to old.txt, links 1, me, \n"
+              "old.txt: old text, links 2, me, 0644, same file\n"
+              "other.txt: old text, links 2, me, 0644, same file\n"},
     {.tried = "a link to a file not yet there: the file is created, the link stays",
      .prepare =
          [](const fs::path& f) {
@@ -446,14 +841,6 @@ const Case kCases[] = {
      .outcome = "ok",
      .after = "later.txt: new text, links 1, me, 0644, created\n"
               "link.txt: link to later.txt, links 1, me, \n"},
-    {.tried = "a folder",
-     .prepare =
-         [](const fs::path& f) {
-             EXPECT_EQ(::mkdir((f / "sub").c_str(), 0755), 0);
-             return In(f, "sub");
-         },
-     .outcome = "21 File access denied",
-     .after = "sub: folder\n"},
     {.tried = "a link to /dev/null: written as a device",
      .prepare =
          [](const fs::path& f) {
@@ -470,6 +857,29 @@ const Case kCases[] = {
          },
      .outcome = "28 I/O error 28",
      .after = "full: link to full, links 1, me, \n"},
+
+    // ---- Pipes, folders, long paths
+    {.tried = "a named pipe without a reader: fails at once",
+     .prepare =
+         [](const fs::path& f) {
+             EXPECT_EQ(::mkfifo((f / "p").c_str(), 0644), 0);
+             return In(f, "p");
+         },
+     .outcome = "6 I/O error 6",
+     .after = "p: pipe, links 1, me, 0644\n"},
+    {.tried = "a named pipe whose reader goes away during the write",
+     .prepare = PipeWhoseReaderGoes,
+     .outcome = "32 I/O error 32",
+     .after = "p: pipe, links 1, me, 0644\n",
+     .textBytes = kLargeText},
+    {.tried = "a folder",
+     .prepare =
+         [](const fs::path& f) {
+             EXPECT_EQ(::mkdir((f / "sub").c_str(), 0755), 0);
+             return In(f, "sub");
+         },
+     .outcome = "21 File access denied",
+     .after = "sub: folder\n"},
     {.tried = "a path of 4,095 bytes, the longest there is: a new file",
      .prepare = [](const fs::path& f) { return LongPath(f, PATH_MAX - 1); },
      .outcome = "ok",
@@ -483,23 +893,237 @@ const Case kCases[] = {
          },
      .outcome = "ok",
      .after = ""},
+
+    // ---- Limits and full or read-only disks
+    {.tried = "a file size limit of 100 bytes, a new file",
+     .prepare = [](const fs::path& f) { return In(f, "new.txt"); },
+     .fileSizeLimit = 100,
+     .outcome = "27 I/O error 27",
+     .after = ""},
+    {.tried = "a file size limit of 100 bytes, an old file",
+     .prepare = [](const fs::path& f) { return OldFile(f).string(); },
+     .fileSizeLimit = 100,
+     .outcome = "27 I/O error 27",
+     .after = "old.txt: old text, links 1, me, 0644, same file\n"},
+    {.tried = "a file size limit of 100 bytes, an old file with a second hard link",
+     .prepare =
+         [](const fs::path& f) {
+             const fs::path old = OldFile(f);
+             EXPECT_EQ(::link(old.c_str(), (f / "other.txt").c_str()), 0);
+             return old.string();
+         },
+     .fileSizeLimit = 100,
+     .outcome = "27 I/O error 27",
+     .after = "old.txt: old text, links 2, me, 0644, same file\n"
+              "other.txt: old text, links 2, me, 0644, same file\n"},
+    {.tried = "the process killed by the file size limit during the save",
+     .prepare = [](const fs::path& f) { return OldFile(f).string(); },
+     .signals = Signals::Default,
+     .fileSizeLimit = 100,
+     .outcome = "killed by signal 25",
+     .after = "old.txt: old text, links 1, me, 0644, same file\n"},
+    {.tried = "the process killed by the file size limit, an old file with a second link",
+     .prepare =
+         [](const fs::path& f) {
+             const fs::path old = OldFile(f);
+             EXPECT_EQ(::link(old.c_str(), (f / "other.txt").c_str()), 0);
+             return old.string();
+         },
+     .signals = Signals::Default,
+     .fileSizeLimit = 100,
+     .outcome = "killed by signal 25",
+     .after = "old.txt: old text, links 2, me, 0644, same file\n"
+              "other.txt: old text, links 2, me, 0644, same file\n"},
+    {.tried = "no free file descriptors, an old file",
+     .prepare = [](const fs::path& f) { return OldFile(f).string(); },
+     .noFreeDescriptors = true,
+     .outcome = "24 Too many open files",
+     .after = "old.txt: old text, links 1, me, 0644, same file\n"},
+    {.tried = "no free file descriptors, a new file",
+     .prepare = [](const fs::path& f) { return In(f, "new.txt"); },
+     .noFreeDescriptors = true,
+     .outcome = "24 Too many open files",
+     .after = ""},
+    {.tried = "a full disk, an old file",
+     .prepare =
+         [](const fs::path& f) {
+             OldFile(f);
+             return In(f, "old.txt");
+         },
+     .disk = Disk::Full,
+     .outcome = "28 I/O error 28",
+     .after = "filler: 12288 other bytes, links 1, me, 0644, same file\n"
+              "old.txt: old text, links 1, me, 0644, same file\n"},
+    {.tried = "a full disk, an old file with a second hard link, a text larger than the disk",
+     .prepare =
+         [](const fs::path& f) {
+             const fs::path old = OldFile(f);
+             EXPECT_EQ(::link(old.c_str(), (f / "other.txt").c_str()), 0);
+             return old.string();
+         },
+     .disk = Disk::Full,
+     .outcome = "28 I/O error 28",
+     .after = "filler: 12288 other bytes, links 1, me, 0644, same file\n"
+              "old.txt: old text, links 2, me, 0644, same file\n"
+              "other.txt: old text, links 2, me, 0644, same file\n",
+     .textBytes = kLargeText},
+    {.tried = "a full disk, a new file",
+     .prepare = [](const fs::path& f) { return In(f, "new.txt"); },
+     .disk = Disk::Full,
+     .outcome = "28 I/O error 28",
+     .after = "filler: 16384 other bytes, links 1, me, 0644, same file\n"},
+    {.tried = "a read-only disk, an old file",
+     .prepare = [](const fs::path& f) { return OldFile(f).string(); },
+     .disk = Disk::ReadOnly,
+     .outcome = "30 File access denied",
+     .after = "old.txt: old text, links 1, me, 0644, same file\n"},
+    {.tried = "a read-only disk, a new file",
+     .prepare = [](const fs::path& f) { return In(f, "new.txt"); },
+     .disk = Disk::ReadOnly,
+     .outcome = "30 File access denied",
+     .after = ""},
+
+    // ---- File systems that lack something, and crashes
     {.tried = "no unnamed files: a new file",
      .prepare = [](const fs::path& f) { return In(f, "new.txt"); },
-     .files = Files::NamedOnly,
+     .faults = kNoUnnamedFiles,
      .outcome = "ok",
      .after = "new.txt: new text, links 1, me, 0644, created\n"},
     {.tried = "no unnamed files: an old file with one link",
      .prepare = [](const fs::path& f) { return OldFile(f, "old.txt", 0600).string(); },
-     .files = Files::NamedOnly,
+     .faults = kNoUnnamedFiles,
      .outcome = "ok",
      .after = "old.txt: new text, links 1, me, 0600, new file\n"},
     {.tried = "no unnamed files: a file size limit of 100 bytes",
      .prepare = [](const fs::path& f) { return OldFile(f).string(); },
-     .files = Files::NamedOnly,
+     .faults = kNoUnnamedFiles,
      .fileSizeLimit = 100,
      .outcome = "27 I/O error 27",
      .after = "old.txt: old text, links 1, me, 0644, same file\n"},
+    {.tried = "no unnamed files and no renaming without replacing: a new file, never a plain "
+              "rename",
+     .prepare = [](const fs::path& f) { return In(f, "new.txt"); },
+     .faults = kNoUnnamedFiles | kNoRenameNoReplace | kPlainRenameKills,
+     .outcome = "ok",
+     .after = "new.txt: new text, links 1, me, 0644, created\n"},
+    {.tried = "no owner or mode changes (a FUSE FAT mount): written in place",
+     .prepare = [](const fs::path& f) { return OldFile(f, "old.txt", 0640).string(); },
+     .faults = kNoOwnerOrMode,
+     .outcome = "ok",
+     .after = "old.txt: new text, links 1, me, 0640, same file\n"},
+    {.tried = "no owner or mode changes and a file size limit of 100 bytes: old file kept",
+     .prepare = [](const fs::path& f) { return OldFile(f).string(); },
+     .faults = kNoOwnerOrMode,
+     .fileSizeLimit = 100,
+     .outcome = "27 I/O error 27",
+     .after = "old.txt: old text, links 1, me, 0644, same file\n"},
+    {.tried = "no reservations: an old file with a second hard link is written in place",
+     .prepare =
+         [](const fs::path& f) {
+             const fs::path old = OldFile(f);
+             EXPECT_EQ(::link(old.c_str(), (f / "other.txt").c_str()), 0);
+             return old.string();
+         },
+     .faults = kNoReservations,
+     .outcome = "ok",
+     .after = "old.txt: new text, links 2, me, 0644, same file\n"
+              "other.txt: new text, links 2, me, 0644, same file\n"},
+    {.tried = "no reservations and a file size limit of 100 bytes: the old bytes stay",
+     .prepare =
+         [](const fs::path& f) {
+             const fs::path old = OldFile(f);
+             EXPECT_EQ(::link(old.c_str(), (f / "other.txt").c_str()), 0);
+             return old.string();
+         },
+     .faults = kNoReservations,
+     .fileSizeLimit = 100,
+     .outcome = "27 I/O error 27",
+     .after = "old.txt: old text, links 2, me, 0644, same file\n"
+              "other.txt: old text, links 2, me, 0644, same file\n"},
+    {.tried = "a crash just before the new file takes the old one's name: a temporary file stays",
+     .prepare = [](const fs::path& f) { return OldFile(f).string(); },
+     .faults = kRenameKills,
+     .outcome = "killed by signal 31",
+     .after = ".rescuers-<new>.tmp: new text, links 1, me, 0644, created\n"
+              "old.txt: old text, links 1, me, 0644, same file\n"},
+    {.tried = "an append-only folder: the old file is written in place, nothing left behind",
+     .prepare = [](const fs::path& f) { return OldFile(f).string(); },
+     .appendOnlyFolder = true,
+     .outcome = "ok",
+     .after = "old.txt: new text, links 1, me, 0644, same file\n",
+     .needsRoot = true},
+    {.tried = "an append-only folder: a new file",
+     .prepare = [](const fs::path& f) { return In(f, "new.txt"); },
+     .appendOnlyFolder = true,
+     .outcome = "ok",
+     .after = "new.txt: new text, links 1, me, 0644, created\n",
+     .needsRoot = true},
 };
+
+// Runs one case in a child process of its own: prepares the folder `here`, saves, and returns
+// the outcome, a line "--", and what the folder holds afterwards.
+std::string RunCase(const Case& c, const fs::path& top, const fs::path& here) {
+    const ChildRun run = RunInChild([&]() -> std::string {
+        if (c.disk != Disk::Own) {
+            const std::string error = MountPrivateTmpfs(here, "size=16k,mode=0755");
+            if (!error.empty()) {
+                return "skip: " + error;
+            }
+        }
+        const std::string path = c.prepare(here);
+        if (c.disk == Disk::Full) {
+            // Fill the disk to the last byte.
+            const int fd = ::open((here / "filler").c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+            const std::string chunk(1024, 'f');
+            while (fd >= 0 && ::write(fd, chunk.data(), chunk.size()) > 0) {
+            }
+            const int error = errno;
+            ::close(fd);
+            if (error != ENOSPC) {
+                return std::string("the disk was not filled: ") + std::strerror(error);
+            }
+        }
+        if (c.disk == Disk::ReadOnly &&
+            ::mount(nullptr, here.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr) != 0) {
+            return std::string("skip: remount read-only: ") + std::strerror(errno);
+        }
+        if (c.appendOnlyFolder && !SetAppendOnly(here, true)) {
+            return "skip: the file system has no append-only folders";
+        }
+        const std::string text =
+            c.textBytes == 0 ? SixResultLines() : std::string(c.textBytes, 'x');
+        Listing listing(here, text);
+        listing.Remember();
+
+        const std::string outcome = Save(c, top, path, text);
+        if (gReader > 0) {
+            ::waitpid(gReader, nullptr, 0);
+            gReader = -1;
+        }
+        if (c.appendOnlyFolder) {
+            SetAppendOnly(here, false);
+        }
+        if (outcome.rfind("skip: ", 0) == 0) {
+            return outcome;
+        }
+        std::string after = listing.Describe();
+        if (std::string(c.after).empty() && path.size() > 4000) {
+            // The long paths: the file at the end of them, and nothing beside it.
+            after = ReadBytes(path) == text &&
+                            Names(fs::path(path).parent_path()) == std::vector<std::string>{"r.txt"}
+                        ? ""
+                        : "the file at the end of the long path is not the new text alone";
+        }
+        return outcome + "\n--\n" + after;
+    });
+    if (!run.error.empty()) {
+        return run.error;
+    }
+    if (!WIFEXITED(run.status) || WEXITSTATUS(run.status) != 0) {
+        return "the case's process failed: " + run.output;
+    }
+    return run.output;
+}
 
 TEST(SaveCases, EachCaseEndsAsStatedAndLeavesTheFolderAsStated) {
     TempFolder folder;
@@ -515,29 +1139,15 @@ TEST(SaveCases, EachCaseEndsAsStatedAndLeavesTheFolderAsStated) {
         }
         const fs::path here = folder.Path() / ("case" + std::to_string(++number));
         ASSERT_EQ(::mkdir(here.c_str(), 0755), 0);
-        const std::string path = c.prepare(here);
-        const std::string text =
-            c.textBytes == 0 ? SixResultLines() : std::string(c.textBytes, 'x');
-        Listing listing(here, text);
-        listing.Remember();
-
-        const std::string outcome = SaveInChild(c, folder.Path(), path, text);
-        if (gReader > 0) {
-            ::waitpid(gReader, nullptr, 0);
-            gReader = -1;
-        }
-        if (outcome.rfind("skip: ", 0) == 0) {
-            std::cout << "[ SKIPPED  ] " << c.tried << ": " << outcome.substr(6) << "\n";
+        const std::string result = RunCase(c, folder.Path(), here);
+        if (result.rfind("skip: ", 0) == 0) {
+            std::cout << "[ SKIPPED  ] " << c.tried << ": " << result.substr(6) << "\n";
             continue;
         }
-        EXPECT_EQ(outcome, c.outcome);
-        if (std::string(c.after).empty() && path.size() > 4000) {
-            // The long paths: the file at the end of them, and nothing beside it.
-            EXPECT_EQ(ReadBytes(path), text);
-            EXPECT_EQ(Names(fs::path(path).parent_path()), std::vector<std::string>{"r.txt"});
-        } else {
-            EXPECT_EQ(listing.Describe(), c.after);
-        }
+        const std::size_t split = result.find("\n--\n");
+        ASSERT_NE(split, std::string::npos) << result;
+        EXPECT_EQ(result.substr(0, split), c.outcome);
+        EXPECT_EQ(result.substr(split + 4), c.after);
     }
 }
 

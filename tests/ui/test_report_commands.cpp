@@ -2,6 +2,7 @@
 // dialog with its proposed name, its creation question and the current directory it leaves.
 #include <QAction>
 #include <QDir>
+#include <QFile>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QMenuBar>
@@ -26,7 +27,11 @@ namespace fs = std::filesystem;
 using namespace std::chrono;
 using testsupport::ShownBox;
 
-const QString kConfirmation = QString::fromUtf8("Файл сохранён на С:\\");
+// The quick save's confirmation, naming the folder the file went to as the system writes it.
+QString Confirmation(const fs::path& folder) {
+    return QString::fromUtf8("Файл сохранён в ") +
+           QFile::decodeName(QByteArray::fromStdString(folder.string()));
+}
 const QString kDialogTitle = QString::fromUtf8("Спаси и сохрани ибо мозги не вечны");
 
 std::string ReadBytes(const fs::path& path) {
@@ -129,7 +134,7 @@ TEST_F(ReportCommandsTest, QuickSaveWritesTheSixLinesToTheRootFolderAndConfirms)
     ASSERT_EQ(services.boxes.size(), 1u);
     EXPECT_EQ(services.boxes[0].kind, ShownBox::Kind::Message);
     EXPECT_EQ(services.boxes[0].title, platform::ApplicationTitle());
-    EXPECT_EQ(services.boxes[0].text, kConfirmation);
+    EXPECT_EQ(services.boxes[0].text, Confirmation(Home()));
     EXPECT_EQ(services.boxes[0].owner, form.get());
     // The box and the calculation stay as they were; quick save leaves the directory alone.
     EXPECT_EQ(form->Memo1Text(), ChipStartText());
@@ -142,7 +147,7 @@ TEST_F(ReportCommandsTest, QuickSaveBeforeAnyCalculationWritesAnEmptyFileAndStil
     ASSERT_TRUE(fs::is_regular_file(Home() / "5-3-2024_9-7-3.txt"));
     EXPECT_EQ(fs::file_size(Home() / "5-3-2024_9-7-3.txt"), 0u);
     ASSERT_EQ(services.boxes.size(), 1u);
-    EXPECT_EQ(services.boxes[0].text, kConfirmation);
+    EXPECT_EQ(services.boxes[0].text, Confirmation(Home()));
 }
 
 TEST_F(ReportCommandsTest, QuickSaveInTheSameSecondReplacesTheFirstWithoutAQuestion) {
@@ -196,7 +201,18 @@ TEST_F(ReportCommandsTest, QuickSaveWritesIntoAHomeWhoseNameIsNotUtf8) {
     EXPECT_EQ(form->State.QuickSavePath, (folder / "5-3-2024_9-7-3.txt").string());
     EXPECT_EQ(ReadBytes(folder / "5-3-2024_9-7-3.txt"), ChipStartText());
     ASSERT_EQ(services.boxes.size(), 1u);
-    EXPECT_EQ(services.boxes[0].text, kConfirmation);
+    EXPECT_EQ(services.boxes[0].text, Confirmation(folder));
+}
+
+TEST_F(ReportCommandsTest, QuickSaveConfirmationNamesTheFolderAsTheSystemWritesIt) {
+    // The root folder comes with its closing separator (test_paths); the folder is named
+    // without it.
+    folders.root = RootName(Home());
+    ClickMenu(form->N3);
+
+    ASSERT_EQ(services.boxes.size(), 1u);
+    EXPECT_EQ(services.boxes[0].kind, ShownBox::Kind::Message);
+    EXPECT_EQ(services.boxes[0].text, QString::fromUtf8("Файл сохранён в ") + home.path());
 }
 
 // ---- The save dialog -----------------------------------------------------------------
@@ -366,6 +382,42 @@ TEST_F(ReportCommandsTest, NewFileIsCreatedOnlyAfterTheUserAgrees) {
     }
     EXPECT_EQ(ReadBytes(Home() / "fresh.txt"), ChipStartText());
     EXPECT_TRUE(services.boxes.empty());
+}
+
+TEST_F(ReportCommandsTest, ANameTheSystemCannotTakeClosesTheDialogAndShowsInvalidFilename) {
+    // A name longer than a folder allows (256 letters, and ".txt" added), and one with a line
+    // break pasted into it: after the creation question the error box says why, and nothing is
+    // written.
+    const QString names[] = {QString(256, u'n'), QStringLiteral("report\n")};
+    Calculate();
+    for (const QString& name : names) {
+        SCOPED_TRACE(name.size());
+        services.boxes.clear();
+        services.questions.clear();
+        services.yesNoAnswer = [](const QString&) {
+            return true;
+        };
+        bool accepted = false;
+        services.saveDialogAnswer = [&](QFileDialog& dialog) {
+            auto* nameBox = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            if (nameBox == nullptr) {
+                ADD_FAILURE() << "the dialog has no name box";
+                return false;
+            }
+            nameBox->setText(name);
+            static_cast<QDialog&>(dialog).accept();
+            accepted = dialog.result() == QDialog::Accepted;
+            return accepted;
+        };
+        ClickMenu(form->N1);
+
+        EXPECT_TRUE(accepted) << "the dialog closes once the user agreed to create the file";
+        EXPECT_EQ(services.questions.size(), 1u);
+        ASSERT_EQ(services.boxes.size(), 1u);
+        EXPECT_EQ(services.boxes[0].kind, ShownBox::Kind::Error);
+        EXPECT_EQ(services.boxes[0].text, QStringLiteral("Invalid filename."));
+    }
+    EXPECT_TRUE(Names(Home()).empty());
 }
 
 } // namespace

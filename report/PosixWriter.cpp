@@ -1,0 +1,650 @@
+// The report writer on POSIX systems (Linux): looks at the folder entry, asks Decide() what to
+// do, and does it with system calls relative to the folder's descriptor. Every choice of what
+// to do is the decision's; this file only gathers facts and carries out the answer.
+#include <algorithm>
+#include <cerrno>
+#include <cstdint>
+#include <ctime>
+#include <dirent.h>
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <random>
+#include <string>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <sys/xattr.h>
+#include <unistd.h>
+#include <utility>
+#include <vector>
+
+#include "report/InOutError.h"
+#include "report/Report.h"
+#include "report/SaveDecision.h"
+
+namespace report {
+namespace {
+
+[[noreturn]] void Fail(int errnoValue) {
+    FailWithErrno(errnoValue);
+}
+
+[[noreturn]] void Refuse(Refusal why) {
+    switch (why) {
+    case Refusal::IsFolder:
+        Fail(EISDIR);
+    case Refusal::InvalidName:
+        Fail(ENOENT);
+    case Refusal::AccessDenied:
+    case Refusal::None:
+        break;
+    }
+    Fail(EACCES);
+}
+
+// A file descriptor, closed when it goes out of scope.
+class Descriptor {
+public:
+    Descriptor() = default;
+    explicit Descriptor(int fd)
+        : fd_(fd) {}
+    ~Descriptor() { Close(); }
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+    Descriptor(Descriptor&& other) noexcept
+        : fd_(other.Release()) {}
+    Descriptor& operator=(Descriptor&& other) noexcept {
+        Close();
+        fd_ = other.Release();
+        return *this;
+    }
+
+    int Get() const { return fd_; }
+    bool Valid() const { return fd_ >= 0; }
+    int Release() { return std::exchange(fd_, -1); }
+    void Close() {
+        if (fd_ >= 0) {
+            ::close(fd_);
+            fd_ = -1;
+        }
+    }
+
+private:
+    int fd_ = -1;
+};
+
+// Writes all of text at the descriptor's position (offset < 0) or at offset.
+void WriteAll(int fd, std::string_view text, off_t offset = -1) {
+    const char* data = text.data();
+    std::size_t left = text.size();
+    while (left > 0) {
+        const ssize_t written =
+            offset < 0 ? ::write(fd, data, left) : ::pwrite(fd, data, left, offset);
+        if (written < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            Fail(errno);
+        }
+        if (written == 0) {
+            Fail(EIO);
+        }
+        data += written;
+        left -= static_cast<std::size_t>(written);
+        if (offset >= 0) {
+            offset += written;
+        }
+    }
+}
+
+std::string RandomName() {
+    static std::mt19937_64 generator{std::random_device{}()};
+    return TemporaryName(generator());
+}
+
+// ---- Facts ---------------------------------------------------------------------------------
+
+EntryKind KindOf(mode_t mode) {
+    if (S_ISREG(mode)) {
+        return EntryKind::Regular;
+    }
+    if (S_ISFIFO(mode)) {
+        return EntryKind::Pipe;
+    }
+    if (S_ISCHR(mode) || S_ISBLK(mode)) {
+        return EntryKind::Device;
+    }
+    if (S_ISDIR(mode)) {
+        return EntryKind::Folder;
+    }
+    if (S_ISLNK(mode)) {
+        return EntryKind::Link;
+    }
+    return EntryKind::Other;
+}
+
+Entry EntryOf(const struct stat& info) {
+    return {KindOf(info.st_mode), info.st_uid, static_cast<std::uint64_t>(info.st_nlink)};
+}
+
+Folder FolderOf(int folder) {
+    struct stat info {};
+    if (::fstat(folder, &info) != 0) {
+        Fail(errno);
+    }
+    int flags = 0;
+    // A folder opened for lookups only cannot be asked; it is then taken as an ordinary one,
+    // and a replacement it refuses is written in place all the same.
+    const bool appendOnly = ::ioctl(folder, FS_IOC_GETFLAGS, &flags) == 0 && (flags & FS_APPEND_FL);
+    return {info.st_uid, (info.st_mode & S_ISVTX) != 0, (info.st_mode & S_IWOTH) != 0, appendOnly};
+}
+
+// The folder part of a path, opened, and the last name in it; a relative path is taken from
+// `base`. A folder that may be searched but not read is opened for lookups only (it then
+// cannot be synced or listed).
+struct Place {
+    Descriptor folder;
+    std::string name;
+};
+
+Place OpenPlace(int base, const std::string& path) {
+    const std::string::size_type slash = path.rfind('/');
+    const std::string folder = slash == std::string::npos ? std::string(".")
+                               : slash == 0               ? std::string("/")
+                                                          : path.substr(0, slash);
+    Place place;
+    place.name = slash == std::string::npos ? path : path.substr(slash + 1);
+    if (place.name.empty()) {
+        Fail(EISDIR); // a path that ends with a separator names a folder
+    }
+    int fd = ::openat(base, folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0 && errno == EACCES) {
+        fd = ::openat(base, folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    }
+    if (fd < 0) {
+        Fail(errno);
+    }
+    place.folder = Descriptor(fd);
+    return place;
+}
+
+std::string ReadLink(int folder, const std::string& name) {
+    std::string target(256, '\0');
+    for (;;) {
+        const ssize_t length = ::readlinkat(folder, name.c_str(), target.data(), target.size());
+        if (length < 0) {
+            Fail(errno);
+        }
+        if (static_cast<std::size_t>(length) < target.size()) {
+            target.resize(static_cast<std::size_t>(length));
+            return target;
+        }
+        target.resize(target.size() * 2);
+    }
+}
+
+// What a link's text names, without following a link there; Missing when nothing can be seen.
+Entry EntryNamedBy(int folder, const std::string& linkText) {
+    struct stat info {};
+    if (::fstatat(folder, linkText.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) {
+        return {};
+    }
+    return EntryOf(info);
+}
+
+void RemoveStaleTemporaries(int folder, uid_t saver) {
+    const int fd = ::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) {
+        return; // a folder that may not be read is not listed
+    }
+    DIR* listing = ::fdopendir(fd);
+    if (listing == nullptr) {
+        ::close(fd);
+        return;
+    }
+    const std::time_t now = std::time(nullptr);
+    std::vector<std::string> stale;
+    while (const dirent* item = ::readdir(listing)) {
+        struct stat info {};
+        if (item->d_name[0] == '.' &&
+            ::fstatat(folder, item->d_name, &info, AT_SYMLINK_NOFOLLOW) == 0 &&
+            IsStaleTemporary(item->d_name, EntryOf(info), saver, now - info.st_mtime)) {
+            stale.emplace_back(item->d_name);
+        }
+    }
+    ::closedir(listing);
+    for (const std::string& name : stale) {
+        // One that cannot be removed (an append-only folder) stays; the save goes on.
+        [[maybe_unused]] const int ignored = ::unlinkat(folder, name.c_str(), 0);
+    }
+}
+
+// ---- Actions -------------------------------------------------------------------------------
+
+// The names of a file's extended attributes; false when they cannot be listed.
+bool AttributeNames(int fd, std::vector<std::string>& names) {
+    names.clear();
+    std::string list;
+    for (;;) {
+        const ssize_t size = ::flistxattr(fd, nullptr, 0);
+        if (size < 0) {
+            return errno == ENOTSUP; // a file system without attributes: there are none
+        }
+        list.resize(static_cast<std::size_t>(size));
+        const ssize_t got = ::flistxattr(fd, list.data(), list.size());
+        if (got >= 0) {
+            list.resize(static_cast<std::size_t>(got));
+            break;
+        }
+        if (errno != ERANGE) {
+            return false;
+        }
+    }
+    for (std::size_t at = 0; at < list.size();) {
+        const std::size_t end = list.find('\0', at);
+        names.push_back(list.substr(at, end - at));
+        at = end == std::string::npos ? list.size() : end + 1;
+    }
+    return true;
+}
+
+bool AttributeValue(int fd, const std::string& name, std::string& value) {
+    for (;;) {
+        const ssize_t size = ::fgetxattr(fd, name.c_str(), nullptr, 0);
+        if (size < 0) {
+            return false;
+        }
+        value.resize(static_cast<std::size_t>(size));
+        const ssize_t got = ::fgetxattr(fd, name.c_str(), value.data(), value.size());
+        if (got >= 0) {
+            value.resize(static_cast<std::size_t>(got));
+            return true;
+        }
+        if (errno != ERANGE) {
+            return false;
+        }
+    }
+}
+
+// Gives `to` exactly the extended attributes of `from` (the ACL among them): false when one
+// cannot be read or set, or one that `to` got from its folder cannot be removed.
+bool CopyAttributes(int from, int to) {
+    std::vector<std::string> wanted;
+    std::vector<std::string> present;
+    if (!AttributeNames(from, wanted) || !AttributeNames(to, present)) {
+        return false;
+    }
+    for (const std::string& name : present) {
+        if (std::find(wanted.begin(), wanted.end(), name) == wanted.end() &&
+            ::fremovexattr(to, name.c_str()) != 0) {
+            return false;
+        }
+    }
+    std::string value;
+    for (const std::string& name : wanted) {
+        if (!AttributeValue(from, name, value) ||
+            ::fsetxattr(to, name.c_str(), value.data(), value.size(), 0) != 0) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool SameOwnerAndMode(int fd, const struct stat& old) {
+    struct stat now {};
+    return ::fstat(fd, &now) == 0 && now.st_uid == old.st_uid && now.st_gid == old.st_gid &&
+           (now.st_mode & 07777) == (old.st_mode & 07777);
+}
+
+// Writes straight into an open file. A regular file keeps its old bytes until the new length
+// is reserved; then the text is written from the start, the file cut to its length and synced.
+// A pipe or device takes the bytes as they come. The file keeps its owner, mode and links.
+void WriteInPlace(Descriptor& file, const struct stat& old, std::string_view text) {
+    // Only the opening must not wait for a reader; the writing waits for it as usual.
+    const int flags = ::fcntl(file.Get(), F_GETFL);
+    if (flags < 0 || ::fcntl(file.Get(), F_SETFL, flags & ~O_NONBLOCK) != 0) {
+        Fail(errno);
+    }
+    const bool regular = S_ISREG(old.st_mode);
+    if (regular) {
+        const auto length = static_cast<off_t>(text.size());
+        if (length > 0 && ::fallocate(file.Get(), 0, 0, length) != 0) {
+            const int error = errno;
+            if (error != EOPNOTSUPP && error != ENOSYS) {
+                // Nothing was written; a reservation begun is taken back.
+                [[maybe_unused]] const int ignored = ::ftruncate(file.Get(), old.st_size);
+                Fail(error);
+            }
+            // Without reservations, the part beyond the old end is written first, where it
+            // overwrites nothing, and taken back when it does not fit.
+            if (length > old.st_size) {
+                try {
+                    WriteAll(file.Get(), text.substr(static_cast<std::size_t>(old.st_size)),
+                             old.st_size);
+                } catch (const EInOutError&) {
+                    [[maybe_unused]] const int ignored = ::ftruncate(file.Get(), old.st_size);
+                    throw;
+                }
+            }
+        }
+        WriteAll(file.Get(), text, 0);
+        if (::ftruncate(file.Get(), length) != 0) {
+            Fail(errno);
+        }
+    } else {
+        WriteAll(file.Get(), text);
+    }
+    // Pipes and many devices cannot be synced, and need not be.
+    if (::fsync(file.Get()) != 0 && (regular || (errno != EINVAL && errno != EROFS))) {
+        Fail(errno);
+    }
+    // Writing clears the set-user-ID and set-group-ID bits; the owner gets them back.
+    if (regular && !SameOwnerAndMode(file.Get(), old)) {
+        [[maybe_unused]] const int ignored = ::fchmod(file.Get(), old.st_mode & 07777);
+    }
+    if (::close(file.Release()) != 0 && errno != EINTR) {
+        Fail(errno);
+    }
+}
+
+// A new file in the folder that no other program can see or open: an unnamed file where the
+// file system has them, else one under a fresh hidden name. It is put in its place only once
+// it is complete; until then a failure leaves nothing of it (a named one is removed by the
+// destructor, an unnamed one vanishes by itself).
+class NewFile {
+public:
+    explicit NewFile(int folder)
+        : folder_(folder) {}
+    ~NewFile() {
+        if (!name_.empty()) {
+            ::unlinkat(folder_, name_.c_str(), 0);
+        }
+    }
+    NewFile(const NewFile&) = delete;
+    NewFile& operator=(const NewFile&) = delete;
+
+    // Opens the new file. False when the folder takes no new file from this user (errno says
+    // how); any other failure throws.
+    bool Open() {
+        const int unnamed = ::openat(folder_, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+        if (unnamed >= 0) {
+            fd_ = Descriptor(unnamed);
+            if (Linkable()) {
+                return true;
+            }
+            fd_.Close();
+        } else if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) {
+            return Refused(errno);
+        }
+        for (int attempt = 0; attempt < 100; ++attempt) {
+            std::string name = RandomName();
+            const int fd =
+                ::openat(folder_, name.c_str(),
+                         O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, 0666);
+            if (fd >= 0) {
+                fd_ = Descriptor(fd);
+                name_ = std::move(name);
+                return true;
+            }
+            if (errno != EEXIST) {
+                return Refused(errno);
+            }
+        }
+        Fail(EEXIST);
+    }
+
+    int Get() const { return fd_.Get(); }
+
+    // Gives the new file the owner, group, extended attributes and exact mode of the old one
+    // (open as `oldFd`): false when the system does not let this saver give all of them.
+    bool TakeEverythingOf(int oldFd, const struct stat& old) {
+        struct stat now {};
+        if (::fstat(fd_.Get(), &now) != 0) {
+            return false;
+        }
+        if (now.st_uid != old.st_uid || now.st_gid != old.st_gid) {
+            const uid_t uid = now.st_uid == old.st_uid ? static_cast<uid_t>(-1) : old.st_uid;
+            const gid_t gid = now.st_gid == old.st_gid ? static_cast<gid_t>(-1) : old.st_gid;
+            if (::fchown(fd_.Get(), uid, gid) != 0) {
+                return false;
+            }
+        }
+        // After the owner, since changing the owner clears the set-id bits; the mode after the
+        // ACL, which sets the group's bits from its mask.
+        return CopyAttributes(oldFd, fd_.Get()) && ::fchmod(fd_.Get(), old.st_mode & 07777) == 0 &&
+               SameOwnerAndMode(fd_.Get(), old);
+    }
+
+    void WriteAndSync(std::string_view text) {
+        WriteAll(fd_.Get(), text);
+        if (::fsync(fd_.Get()) != 0) {
+            Fail(errno);
+        }
+    }
+
+    // Gives the complete file the name `target`, only while the name is free: false when it
+    // has been taken meanwhile.
+    bool TakeFreeName(const std::string& target) {
+        if (name_.empty()) {
+            if (Link(ProcPath(), AT_FDCWD, target, AT_SYMLINK_FOLLOW)) {
+                return true;
+            }
+            if (errno == EEXIST) {
+                return false;
+            }
+            Fail(errno);
+        }
+        if (::renameat2(folder_, name_.c_str(), folder_, target.c_str(), RENAME_NOREPLACE) == 0) {
+            name_.clear();
+            return true;
+        }
+        if (errno != EINVAL && errno != ENOSYS) {
+            if (errno == EEXIST) {
+                return false;
+            }
+            Fail(errno);
+        }
+        // A file system that cannot rename without replacing: a second link under the target
+        // name, which fails when the name is taken, then the hidden name goes. A file system
+        // without links refuses the save.
+        if (!Link(name_, folder_, target, 0)) {
+            if (errno == EEXIST) {
+                return false;
+            }
+            Fail(errno);
+        }
+        [[maybe_unused]] const int ignored = ::unlinkat(folder_, name_.c_str(), 0);
+        name_.clear();
+        return true;
+    }
+
+    // Puts the complete file in the place of the file named `target`, in one step.
+    void ReplaceName(const std::string& target) {
+        // A link cannot replace a file: an unnamed file is linked under a hidden name first,
+        // which is then renamed over the target.
+        for (int attempt = 0; name_.empty(); ++attempt) {
+            std::string name = RandomName();
+            if (Link(ProcPath(), AT_FDCWD, name, AT_SYMLINK_FOLLOW)) {
+                name_ = std::move(name);
+            } else if (errno != EEXIST || attempt >= 100) {
+                Fail(errno);
+            }
+        }
+        if (::renameat(folder_, name_.c_str(), folder_, target.c_str()) != 0) {
+            Fail(errno);
+        }
+        name_.clear();
+    }
+
+    void Close() { fd_.Close(); }
+
+private:
+    static bool Refused(int error) {
+        if (error != EACCES && error != EPERM) {
+            Fail(error);
+        }
+        errno = error;
+        return false;
+    }
+
+    // An unnamed file is linked through its entry in /proc, which works for every user (the
+    // direct way needs a privilege); without /proc a named file is used instead.
+    std::string ProcPath() const { return "/proc/self/fd/" + std::to_string(fd_.Get()); }
+    bool Linkable() const {
+        struct stat viaProc {};
+        struct stat direct {};
+        return ::stat(ProcPath().c_str(), &viaProc) == 0 && ::fstat(fd_.Get(), &direct) == 0 &&
+               viaProc.st_dev == direct.st_dev && viaProc.st_ino == direct.st_ino;
+    }
+    bool Link(const std::string& from, int fromFolder, const std::string& name, int flags) {
+        return ::linkat(fromFolder, from.c_str(), folder_, name.c_str(), flags) == 0;
+    }
+
+    int folder_;
+    Descriptor fd_;
+    std::string name_; // the file's visible name while it has one that is not yet the target
+};
+
+void SyncFolder(int folder) {
+    // A folder that cannot be synced does not undo the save.
+    [[maybe_unused]] const int ignored = ::fsync(folder);
+}
+
+// Creates the target, which did not exist: false when a file of that name appeared meanwhile.
+bool Create(const Place& place, std::string_view text) {
+    NewFile file(place.folder.Get());
+    if (!file.Open()) {
+        Fail(errno);
+    }
+    file.WriteAndSync(text);
+    if (!file.TakeFreeName(place.name)) {
+        return false;
+    }
+    file.Close();
+    SyncFolder(place.folder.Get());
+    return true;
+}
+
+// Replaces the regular file `old` (open as `oldFd`) by a new one with everything of the old:
+// Attempt::None when done, else what prevented it, with nothing changed.
+Attempt Replace(const Place& place, int oldFd, const struct stat& old, std::string_view text) {
+    NewFile file(place.folder.Get());
+    if (!file.Open()) {
+        return Attempt::NewFileRefused;
+    }
+    if (!file.TakeEverythingOf(oldFd, old)) {
+        return Attempt::NotKept;
+    }
+    file.WriteAndSync(text);
+    // Writing cleared the set-id bits of a saver without the privilege to keep them.
+    if (!SameOwnerAndMode(file.Get(), old) &&
+        (::fchmod(file.Get(), old.st_mode & 07777) != 0 || !SameOwnerAndMode(file.Get(), old))) {
+        return Attempt::NotKept;
+    }
+    file.ReplaceName(place.name);
+    file.Close();
+    SyncFolder(place.folder.Get());
+    return Attempt::None;
+}
+
+// Opens an existing entry for writing without following a link; a pipe without a reader fails
+// at once instead of waiting for one. Opening asks the file's own permission, which a rename
+// alone would not. False when the entry is no longer the one looked at.
+bool OpenLookedAt(const Place& place, const struct stat& looked, Descriptor& file,
+                  struct stat& opened) {
+    file = Descriptor(::openat(place.folder.Get(), place.name.c_str(),
+                               O_WRONLY | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC));
+    if (!file.Valid()) {
+        if (errno == ENOENT || errno == ELOOP) {
+            return false;
+        }
+        Fail(errno);
+    }
+    if (::fstat(file.Get(), &opened) != 0) {
+        Fail(errno);
+    }
+    return opened.st_dev == looked.st_dev && opened.st_ino == looked.st_ino;
+}
+
+constexpr int kMostLinks = 40; // as the system follows at most
+constexpr int kMostLooks = 10; // an entry that keeps changing under the save
+
+} // namespace
+
+void WriteReportFile(const std::string& path, std::string_view text) {
+    if (path.empty()) {
+        Fail(ENOENT);
+    }
+    Place place = OpenPlace(AT_FDCWD, path);
+    if (!IsAcceptableName(place.name)) {
+        Refuse(Refusal::InvalidName);
+    }
+    const uid_t saver = ::geteuid();
+    int links = 0;
+    bool cleaned = false;
+    for (int look = 0; look < kMostLooks; ++look) {
+        // The entry is looked at, decided on, and opened without following a link; should it
+        // change in between (another program at work in the same folder), it is looked at
+        // again.
+        SaveFacts facts;
+        facts.saver = saver;
+        facts.folder = FolderOf(place.folder.Get());
+        struct stat looked {};
+        std::string linkText;
+        if (::fstatat(place.folder.Get(), place.name.c_str(), &looked, AT_SYMLINK_NOFOLLOW) == 0) {
+            facts.entry = EntryOf(looked);
+        } else if (errno != ENOENT) {
+            Fail(errno);
+        }
+        if (facts.entry.kind == EntryKind::Link) {
+            linkText = ReadLink(place.folder.Get(), place.name);
+            facts.linkTarget = EntryNamedBy(place.folder.Get(), linkText);
+        }
+        Descriptor file;
+        struct stat opened {};
+        bool changed = false;
+        while (!changed) {
+            const Decision decision = Decide(facts);
+            if (!cleaned && MayMakeTemporaryFile(decision.action)) {
+                RemoveStaleTemporaries(place.folder.Get(), saver);
+                cleaned = true;
+            }
+            switch (decision.action) {
+            case Action::Refuse:
+                Refuse(decision.refusal);
+            case Action::FollowLink:
+                if (++links > kMostLinks) {
+                    Fail(ELOOP);
+                }
+                place = OpenPlace(place.folder.Get(), linkText);
+                cleaned = false;
+                look = -1; // a new entry
+                changed = true;
+                break;
+            case Action::Create:
+                if (Create(place, text)) {
+                    return;
+                }
+                changed = true;
+                break;
+            case Action::Replace:
+            case Action::WriteInPlace:
+                if (!file.Valid() && !OpenLookedAt(place, looked, file, opened)) {
+                    changed = true;
+                    break;
+                }
+                if (decision.action == Action::WriteInPlace) {
+                    WriteInPlace(file, opened, text);
+                    return;
+                }
+                facts.tried = Replace(place, file.Get(), opened, text);
+                if (facts.tried == Attempt::None) {
+                    return;
+                }
+                break;
+            }
+        }
+    }
+    Fail(ELOOP);
+}
+
+} // namespace report

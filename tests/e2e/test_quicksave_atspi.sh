@@ -1,0 +1,44 @@
+#!/usr/bin/env bash
+# What a screen reader reads in the quick save's confirmation: "Файл сохранён в " and the folder
+# the file went to, as the system writes it. The calculation runs, the command is chosen and the
+# box read and closed through the accessibility bus (AT-SPI) of a private D-Bus session; the
+# file is then there with the six lines.
+# The accessibility bus puts its socket in XDG_RUNTIME_DIR, else in ~/.cache where every other
+# session of the same user would replace or remove it: this one gets a folder of its own.
+if [ -z "${E2E_IN_DBUS_SESSION:-}" ]; then
+    runtime=$(mktemp -d "${TMPDIR:-/tmp}/rescuers-atspi.XXXXXX")
+    status=0
+    env E2E_IN_DBUS_SESSION=1 XDG_RUNTIME_DIR="$runtime" dbus-run-session -- bash "$0" "$@" ||
+        status=$?
+    rm -rf "$runtime"
+    exit "$status"
+fi
+source "$(dirname "$0")/lib.sh" "$@"
+
+e2e_start_x
+e2e_wait 30 "the accessibility bus to start" dbus-send --session --print-reply \
+    --dest=org.a11y.Bus /org/a11y/bus org.a11y.Bus.GetAddress
+dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus \
+    org.freedesktop.DBus.Properties.Set string:org.a11y.Status \
+    string:ScreenReaderEnabled variant:boolean:true >/dev/null
+e2e_start_rescuers ru_RU.UTF-8
+
+ATSPI=(/usr/bin/python3 "$(dirname "$0")/atspi.py" "$E2E_APP_PID")
+"${ATSPI[@]}" calculate 150 60 25 >/dev/null || e2e_fail "the calculation did not run"
+# Choosing the item returns only once its box is closed.
+"${ATSPI[@]}" press-menu "Быстрое сохранение" &
+menu=$!
+"${ATSPI[@]}" box-text "$E2E_TITLE" >"$E2E_TMP/box.txt" ||
+    e2e_fail "the confirmation box could not be read"
+"${ATSPI[@]}" press-box-ok "$E2E_TITLE" || e2e_fail "the confirmation box could not be closed"
+wait "$menu" || e2e_fail "choosing quick save through the accessibility bus failed"
+
+printf 'Файл сохранён в %s\n' "$E2E_HOME" >"$E2E_TMP/expected.txt"
+e2e_compare_file "$E2E_TMP/box.txt" "$E2E_TMP/expected.txt"
+files=("$E2E_HOME"/*.txt)
+[ "${#files[@]}" -eq 1 ] && [ -f "${files[0]}" ] ||
+    e2e_fail "expected one report file in $E2E_HOME, found: $(ls -A "$E2E_HOME")"
+e2e_example_report "Chip 150 60 25" "," >"$E2E_TMP/report.txt"
+e2e_compare_file "${files[0]}" "$E2E_TMP/report.txt"
+e2e_log "the confirmation reads \"$(cat "$E2E_TMP/box.txt")\"; $(basename "${files[0]}") is there"
+e2e_pass
