@@ -15,7 +15,10 @@ void WindowTest::SetUp() {
     form = std::make_unique<ui::TForm1>(ui::Context{
         services,
         folders,
-        [this] { return now; },
+        [this] {
+            ++clockReadings;
+            return now;
+        },
         [this] { return separator; },
     });
 }

@@ -33,7 +33,9 @@ protected:
     QTemporaryDir home;
     // The root folder is `home`; the current directory starts where the test program runs.
     FakeFolders folders;
-    // What the clock reads: 5 March 2024, 9:07:03 UTC, until a test moves it on.
+    // What the clock reads: 5 March 2024, 9:07:03 UTC, until a test moves it on; and how
+    // often the window has read it.
+    int clockReadings = 0;
     std::chrono::system_clock::time_point now =
         std::chrono::sys_days{std::chrono::year{2024} / 3 / 5} + std::chrono::hours{9} +
         std::chrono::minutes{7} + std::chrono::seconds{3};

@@ -162,6 +162,16 @@ TEST_F(ReportCommandsTest, QuickSaveInTheSameSecondReplacesTheFirstWithoutAQuest
     EXPECT_TRUE(services.questions.empty());
 }
 
+TEST_F(ReportCommandsTest, EachSaveReadsTheClockOnce) {
+    ClickMenu(form->N3);
+    EXPECT_EQ(clockReadings, 1);
+    services.saveDialogAnswer = [](QFileDialog&) {
+        return false;
+    };
+    ClickMenu(form->N1);
+    EXPECT_EQ(clockReadings, 2);
+}
+
 TEST_F(ReportCommandsTest, FailedQuickSaveShowsTheErrorAndNoConfirmation) {
     ASSERT_TRUE(QDir(home.path()).mkpath(QStringLiteral("5-3-2024_9-7-3.txt")));
     struct Case {
