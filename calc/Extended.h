@@ -1,409 +1,106 @@
-// The 80-bit extended format of the calculation: a 64-bit significand with an explicit integer
-// bit, a 15-bit exponent, every operation rounded once to nearest with ties to even.
+// The extended type of the calculation, chosen once: the processor's long double where that is
+// the x87 80-bit format (x86 and x86-64 with GCC and Clang, also mingw-w64), the emulation
+// (calc/SoftExtended.h) everywhere else, and also where the library is built on the emulation
+// (RESCUERS_SOFT_EXTENDED, for testing it against the processor). Both give the same bits.
 //
-// Where long double is that format (x86 and x86-64 with GCC and Clang) `Extended` is long double;
-// everywhere else it is `SoftExtended`, the same format in portable C++ with the same results
-// bit for bit. Defining RESCUERS_SOFT_EXTENDED forces the emulation on x86 too, so that it can be
-// tested there against the processor.
-//
-// The emulation knows what the calculation and the number text use: exact conversions from
-// 32-bit integers and doubles, multiplication, division, the rounding conversion to double,
-// rounding to a whole number, comparison, sign and magnitude. It follows the processor with its
-// exceptions masked: a division by zero gives an infinity, 0/0, ∞/∞, 0 × ∞ and any operation on
-// a NaN give a NaN, an overflow gives an infinity and an underflow a denormal or zero. The
-// calculation checks its divisors itself and raises its own errors before such a value arises.
+// The few operations that the two formats spell differently are written once below, for
+// either of them.
 #pragma once
 
-#include <bit>
-#include <cfloat>
 #include <cmath>
+#include <concepts>
 #include <cstdint>
 #include <cstring>
 #include <type_traits>
 
+#include "calc/SoftExtended.h"
+
 namespace calc {
 
-namespace extended_detail {
-__extension__ typedef unsigned __int128 u128;
+// Whether long double is the x87 80-bit format here. CMake answers it at configure time with a
+// compile-time check (calc/CMakeLists.txt), so a cross build gets its target's answer.
+inline constexpr bool kLongDoubleIsX87 = RESCUERS_LONG_DOUBLE_IS_X87 != 0;
 
-constexpr int kBias = 16383;
-constexpr int kMaxBiased = 0x7fff;
-// The weight of a significand's last bit is 2^(biased - kLastBitOffset) for a normal number.
-constexpr int kLastBitOffset = kBias + 63;
-// The last bit of the smallest denormal: 2^-16445.
-constexpr int kLowestLastBit = 1 - kLastBitOffset;
-constexpr std::uint64_t kIntegerBit = std::uint64_t{1} << 63;
+// Whether the calculation uses the processor's type: where it has the format, unless this
+// library is built on the emulation (RESCUERS_SOFT_EXTENDED=1).
+inline constexpr bool kNativeExtended = kLongDoubleIsX87 && RESCUERS_SOFT_EXTENDED == 0;
 
-constexpr int BitLength(u128 v) {
-    const auto high = static_cast<std::uint64_t>(v >> 64);
-    return high != 0 ? 128 - std::countl_zero(high)
-                     : 64 - std::countl_zero(static_cast<std::uint64_t>(v));
+using Extended = std::conditional_t<kNativeExtended, long double, SoftExtended>;
+
+// Either format: the processor's (meaningful where kLongDoubleIsX87) or the emulation.
+template <class T>
+concept ExtendedFormat = std::same_as<T, long double> || std::same_as<T, SoftExtended>;
+
+// The x87 layout of a long double: the significand in the first eight bytes, then the sign and
+// the biased exponent. The two conversions move the 80 bits unchanged.
+inline long double ToLongDouble(const SoftExtended& x) {
+    static_assert(sizeof(long double) >= 10);
+    long double n = 0;
+    unsigned char bytes[sizeof n] = {};
+    const std::uint64_t significand = x.Significand();
+    const int top = (x.Negative() ? 0x8000 : 0) | x.Biased();
+    std::memcpy(bytes, &significand, sizeof significand);
+    bytes[8] = static_cast<unsigned char>(top);
+    bytes[9] = static_cast<unsigned char>(top >> 8);
+    std::memcpy(&n, bytes, sizeof n);
+    return n;
 }
 
-// An exact magnitude m × 2^e (m not zero) plus whether anything non-zero lies below m's last
-// bit, rounded to `precision` bits with the last bit no lower than 2^lowest (to nearest, ties
-// to even): s × 2^last with s < 2^precision (0 when it rounded away).
-struct Rounded {
-    std::uint64_t significand;
-    int last;
-};
-
-constexpr Rounded Round(u128 m, int e, bool sticky, int precision, int lowest) {
-    int last = e + BitLength(m) - precision;
-    if (last < lowest) {
-        last = lowest;
-    }
-    const int drop = last - e;
-    if (drop <= 0) {
-        return {static_cast<std::uint64_t>(m << -drop), last};
-    }
-    if (drop > 128) {
-        return {0, last}; // far below half of the last bit
-    }
-    const u128 kept = drop == 128 ? 0 : m >> drop;
-    const bool half = ((m >> (drop - 1)) & 1) != 0;
-    const bool below = sticky || (drop > 1 && (m & ((u128{1} << (drop - 1)) - 1)) != 0);
-    const bool up = half && (below || (kept & 1) != 0);
-    u128 s = kept + (up ? 1 : 0);
-    if ((s >> precision) != 0) { // the carry ran over the top: the next binade
-        s >>= 1;
-        ++last;
-    }
-    return {static_cast<std::uint64_t>(s), last};
-}
-} // namespace extended_detail
-
-class SoftExtended {
-public:
-    constexpr SoftExtended() = default; // +0
-
-    // Exact.
-    constexpr SoftExtended(std::int32_t value) { // NOLINT: converts implicitly, as long double does
-        if (value != 0) {
-            const bool negative = value < 0;
-            const std::uint64_t magnitude =
-                negative ? std::uint64_t{0} - static_cast<std::uint64_t>(value)
-                         : static_cast<std::uint64_t>(value);
-            *this = FromParts(negative, magnitude, 0);
-        }
-    }
-
-    // Exact; denormal doubles are normal numbers here.
-    constexpr SoftExtended(double value) { // NOLINT: converts implicitly, as long double does
-        const auto bits = std::bit_cast<std::uint64_t>(value);
-        const bool negative = (bits >> 63) != 0;
-        const int biased = static_cast<int>((bits >> 52) & 0x7ff);
-        const std::uint64_t fraction = bits & ((std::uint64_t{1} << 52) - 1);
-        if (biased == 0x7ff) {
-            // Infinity, or a NaN whose payload moves to the top as the processor moves it.
-            signExponent_ = Top(negative, extended_detail::kMaxBiased);
-            significand_ = extended_detail::kIntegerBit |
-                           (fraction != 0 ? (std::uint64_t{1} << 62) | (fraction << 11) : 0);
-        } else if (biased == 0) {
-            *this = FromParts(negative, fraction, -1074);
-        } else {
-            *this = FromParts(negative, fraction | (std::uint64_t{1} << 52), biased - 1075);
-        }
-    }
-
-    // ± significand × 2^exponent, rounded once to extended (exact when it fits).
-    static constexpr SoftExtended FromParts(bool negative, std::uint64_t significand,
-                                            int exponent) {
-        return Pack(negative, significand, exponent, false);
-    }
-
-    // The raw fields: the sign, the 15-bit biased exponent and the 64-bit significand.
-    static constexpr SoftExtended FromBits(bool negative, int biased, std::uint64_t significand) {
-        SoftExtended x;
-        x.signExponent_ = Top(negative, biased);
-        x.significand_ = significand;
+template <ExtendedFormat T> constexpr SoftExtended ToSoftExtended(T x) {
+    if constexpr (std::same_as<T, SoftExtended>) {
         return x;
-    }
-    constexpr bool Negative() const { return (signExponent_ >> 15) != 0; }
-    constexpr int Biased() const { return signExponent_ & 0x7fff; }
-    constexpr std::uint64_t Significand() const { return significand_; }
-
-    constexpr bool IsNaN() const {
-        return Biased() == extended_detail::kMaxBiased &&
-               (significand_ & ~extended_detail::kIntegerBit) != 0;
-    }
-    constexpr bool IsInfinite() const {
-        return Biased() == extended_detail::kMaxBiased &&
-               (significand_ & ~extended_detail::kIntegerBit) == 0;
-    }
-    constexpr bool IsZero() const { return Biased() == 0 && significand_ == 0; }
-
-    static constexpr SoftExtended Infinity(bool negative) {
-        return FromBits(negative, extended_detail::kMaxBiased, extended_detail::kIntegerBit);
-    }
-    // The processor's default NaN (the "indefinite" value of an invalid operation).
-    static constexpr SoftExtended DefaultNaN() {
-        return FromBits(true, extended_detail::kMaxBiased, std::uint64_t{3} << 62);
-    }
-
-    constexpr SoftExtended operator-() const {
-        SoftExtended x = *this;
-        x.signExponent_ ^= 0x8000;
-        return x;
-    }
-
-    friend constexpr SoftExtended operator*(const SoftExtended& a, const SoftExtended& b) {
-        const bool negative = a.Negative() != b.Negative();
-        if (a.IsNaN() || b.IsNaN()) {
-            return PropagateNaN(a, b);
-        }
-        if (a.IsInfinite() || b.IsInfinite()) {
-            return a.IsZero() || b.IsZero() ? DefaultNaN() : Infinity(negative);
-        }
-        if (a.IsZero() || b.IsZero()) {
-            return Zero(negative);
-        }
-        const extended_detail::u128 product =
-            static_cast<extended_detail::u128>(a.significand_) * b.significand_;
-        return Pack(negative, product, a.LastBit() + b.LastBit(), false);
-    }
-
-    friend constexpr SoftExtended operator/(const SoftExtended& a, const SoftExtended& b) {
-        const bool negative = a.Negative() != b.Negative();
-        if (a.IsNaN() || b.IsNaN()) {
-            return PropagateNaN(a, b);
-        }
-        if (a.IsInfinite()) {
-            return b.IsInfinite() ? DefaultNaN() : Infinity(negative);
-        }
-        if (b.IsInfinite()) {
-            return Zero(negative);
-        }
-        if (b.IsZero()) {
-            return a.IsZero() ? DefaultNaN() : Infinity(negative);
-        }
-        if (a.IsZero()) {
-            return Zero(negative);
-        }
-        // Both significands with their top bit set: the quotient of (x << 64 or 63) by y has
-        // exactly 64 bits; the remainder gives the next bit and whether anything follows it.
-        int ea = a.LastBit();
-        int eb = b.LastBit();
-        const std::uint64_t x = Normalised(a.significand_, ea);
-        const std::uint64_t y = Normalised(b.significand_, eb);
-        const int shift = x < y ? 64 : 63;
-        const extended_detail::u128 numerator = static_cast<extended_detail::u128>(x) << shift;
-        const auto q = static_cast<std::uint64_t>(numerator / y);
-        const auto r = static_cast<std::uint64_t>(numerator % y);
-        const bool half = r >= y - r; // 2r >= y without overflow
-        const bool rest = half ? r != y - r : r != 0;
-        const extended_detail::u128 m =
-            (static_cast<extended_detail::u128>(q) << 2) | (half ? 2U : 0U) | (rest ? 1U : 0U);
-        return Pack(negative, m, ea - eb - shift - 2, rest);
-    }
-
-    // Rounded to the nearest double, ties to even; an overflow gives an infinity.
-    constexpr explicit operator double() const {
-        const std::uint64_t sign = Negative() ? std::uint64_t{1} << 63 : 0;
-        if (IsNaN()) {
-            return std::bit_cast<double>(sign | (std::uint64_t{0x7ff8} << 48) |
-                                         ((significand_ >> 11) & ((std::uint64_t{1} << 52) - 1)));
-        }
-        if (IsInfinite()) {
-            return std::bit_cast<double>(sign | (std::uint64_t{0x7ff} << 52));
-        }
-        if (IsZero()) {
-            return std::bit_cast<double>(sign);
-        }
-        const extended_detail::Rounded r =
-            extended_detail::Round(significand_, LastBit(), false, 53, -1074);
-        const std::uint64_t s = r.significand;
-        const int last = r.last;
-        if (s == 0) {
-            return std::bit_cast<double>(sign);
-        }
-        if ((s >> 52) == 0) { // denormal
-            return std::bit_cast<double>(sign | s);
-        }
-        const int biased = last + 1075;
-        if (biased >= 0x7ff) {
-            return std::bit_cast<double>(sign | (std::uint64_t{0x7ff} << 52));
-        }
-        return std::bit_cast<double>(sign | (static_cast<std::uint64_t>(biased) << 52) |
-                                     (s & ((std::uint64_t{1} << 52) - 1)));
-    }
-
-    // IEEE comparison: a NaN is unordered, +0 equals -0.
-    friend constexpr bool operator==(const SoftExtended& a, const SoftExtended& b) {
-        if (a.IsNaN() || b.IsNaN()) {
-            return false;
-        }
-        return (a.IsZero() && b.IsZero()) ||
-               (a.signExponent_ == b.signExponent_ && a.significand_ == b.significand_);
-    }
-    friend constexpr bool operator<(const SoftExtended& a, const SoftExtended& b) {
-        if (a.IsNaN() || b.IsNaN() || (a.IsZero() && b.IsZero())) {
-            return false;
-        }
-        if (a.Negative() != b.Negative()) {
-            return a.Negative();
-        }
-        const bool smaller =
-            a.Biased() != b.Biased() ? a.Biased() < b.Biased() : a.significand_ < b.significand_;
-        const bool equal = a.Biased() == b.Biased() && a.significand_ == b.significand_;
-        return !equal && (smaller != a.Negative());
-    }
-    friend constexpr bool operator>(const SoftExtended& a, const SoftExtended& b) { return b < a; }
-    friend constexpr bool operator<=(const SoftExtended& a, const SoftExtended& b) {
-        return a < b || a == b;
-    }
-    friend constexpr bool operator>=(const SoftExtended& a, const SoftExtended& b) {
-        return b < a || a == b;
-    }
-
-private:
-    static constexpr std::uint16_t Top(bool negative, int biased) {
-        return static_cast<std::uint16_t>((negative ? 0x8000 : 0) | biased);
-    }
-    static constexpr SoftExtended Zero(bool negative) { return FromBits(negative, 0, 0); }
-
-    // The weight of the significand's last bit (a denormal counts as biased exponent 1).
-    constexpr int LastBit() const {
-        return (Biased() == 0 ? 1 : Biased()) - extended_detail::kLastBitOffset;
-    }
-
-    // The significand shifted up until its top bit is set, the exponent stepped down to match.
-    static constexpr std::uint64_t Normalised(std::uint64_t significand, int& last) {
-        const int zeros = std::countl_zero(significand);
-        last -= zeros;
-        return significand << zeros;
-    }
-
-    // The quiet form of the NaN operand with the larger significand, as the processor chooses.
-    static constexpr SoftExtended PropagateNaN(const SoftExtended& a, const SoftExtended& b) {
-        const SoftExtended* pick = &a;
-        if (a.IsNaN() && b.IsNaN()) {
-            const std::uint64_t ma = a.significand_ | (std::uint64_t{1} << 62);
-            const std::uint64_t mb = b.significand_ | (std::uint64_t{1} << 62);
-            pick = mb > ma || (mb == ma && !b.Negative()) ? &b : &a;
-        } else if (b.IsNaN()) {
-            pick = &b;
-        }
-        SoftExtended x = *pick;
-        x.significand_ |= extended_detail::kIntegerBit | (std::uint64_t{1} << 62);
-        return x;
-    }
-
-    // ± m × 2^e (with `sticky` for non-zero bits below m) rounded once to extended.
-    static constexpr SoftExtended Pack(bool negative, extended_detail::u128 m, int e, bool sticky) {
-        if (m == 0) {
-            return Zero(negative);
-        }
-        const extended_detail::Rounded r =
-            extended_detail::Round(m, e, sticky, 64, extended_detail::kLowestLastBit);
-        const std::uint64_t s = r.significand;
-        const int last = r.last;
-        if (s == 0) {
-            return Zero(negative);
-        }
-        if ((s & extended_detail::kIntegerBit) == 0) {
-            // Denormal (the last bit is then the lowest one): biased exponent 0.
-            return FromBits(negative, 0, s);
-        }
-        const int biased = last + extended_detail::kLastBitOffset;
-        if (biased >= extended_detail::kMaxBiased) {
-            return Infinity(negative);
-        }
-        return FromBits(negative, biased, s);
-    }
-
-    std::uint64_t significand_ = 0;
-    std::uint16_t signExponent_ = 0;
-};
-
-// ---------------------------------------------------------------------------------------------
-// The type of the calculation.
-
-#if defined(RESCUERS_SOFT_EXTENDED) || LDBL_MANT_DIG != 64 || LDBL_MAX_EXP != 16384
-using Extended = SoftExtended;
-inline constexpr bool kNativeExtended = false;
-#else
-using Extended = long double;
-inline constexpr bool kNativeExtended = true;
-#endif
-
-// A finite extended number as magnitude = significand × 2^exponent (the significand's top bit
-// is set unless the number is denormal or zero).
-struct ExtendedParts {
-    enum class Kind { Zero, Finite, Infinite, NaN };
-    Kind kind;
-    bool negative;
-    std::uint64_t significand;
-    int exponent;
-};
-
-constexpr ExtendedParts PartsOf(const SoftExtended& x) {
-    using Kind = ExtendedParts::Kind;
-    const int biased = x.Biased();
-    const Kind kind = x.IsNaN()        ? Kind::NaN
-                      : x.IsInfinite() ? Kind::Infinite
-                      : x.IsZero()     ? Kind::Zero
-                                       : Kind::Finite;
-    return {kind, x.Negative(), x.Significand(),
-            (biased == 0 ? 1 : biased) - extended_detail::kLastBitOffset};
-}
-
-// The x87 layout: the significand in the first eight bytes, then sign and exponent.
-inline ExtendedParts PartsOf(long double x) {
-    static_assert(LDBL_MANT_DIG != 64 || sizeof(long double) >= 10);
-    if constexpr (LDBL_MANT_DIG == 64) {
-        unsigned char bytes[sizeof(long double)];
+    } else {
+        unsigned char bytes[sizeof x];
         std::memcpy(bytes, &x, sizeof x);
         std::uint64_t significand = 0;
         std::memcpy(&significand, bytes, sizeof significand);
         const int top = bytes[8] | (bytes[9] << 8);
-        return PartsOf(SoftExtended::FromBits((top & 0x8000) != 0, top & 0x7fff, significand));
+        return SoftExtended::FromBits((top & 0x8000) != 0, top & 0x7fff, significand);
+    }
+}
+
+template <ExtendedFormat T> constexpr ExtendedParts PartsOf(T x) {
+    return ToSoftExtended(x).Parts();
+}
+
+template <ExtendedFormat T> constexpr T Abs(T x) {
+    if constexpr (std::same_as<T, SoftExtended>) {
+        return x.Negative() ? -x : x;
     } else {
-        return {ExtendedParts::Kind::NaN, false, 0, 0}; // never used: Extended is soft there
+        return std::fabs(x);
+    }
+}
+
+// Rounded to a whole number, ties to even, for 0 <= x < 2^63.
+template <ExtendedFormat T> constexpr std::uint64_t RoundToWhole(T x) {
+    if constexpr (std::same_as<T, SoftExtended>) {
+        return x.RoundToWhole();
+    } else {
+        // In the current rounding mode, to nearest with ties to even.
+        return static_cast<std::uint64_t>(std::llrint(x));
     }
 }
 
 // ± significand × 2^exponent rounded once to extended; usable in constant expressions.
-constexpr Extended MakeExtended(bool negative, std::uint64_t significand, int exponent) {
-#if defined(RESCUERS_SOFT_EXTENDED) || LDBL_MANT_DIG != 64 || LDBL_MAX_EXP != 16384
-    return SoftExtended::FromParts(negative, significand, exponent);
-#else
-    if (!std::is_constant_evaluated()) {
-        const long double v = std::ldexp(static_cast<long double>(significand), exponent);
+template <ExtendedFormat T = Extended>
+constexpr T MakeExtended(bool negative, std::uint64_t significand, int exponent) {
+    if constexpr (std::same_as<T, SoftExtended>) {
+        return SoftExtended::FromParts(negative, significand, exponent);
+    } else {
+        if (!std::is_constant_evaluated()) {
+            const long double v = std::ldexp(static_cast<long double>(significand), exponent);
+            return negative ? -v : v;
+        }
+        // Constants only: powers of two within the normal range, so every step is exact.
+        long double v = static_cast<long double>(significand);
+        for (; exponent > 0; --exponent) {
+            v *= 2;
+        }
+        for (; exponent < 0; ++exponent) {
+            v /= 2;
+        }
         return negative ? -v : v;
     }
-    // Constants only: powers of two within the normal range, so every step is exact.
-    long double v = static_cast<long double>(significand);
-    for (; exponent > 0; --exponent) {
-        v *= 2;
-    }
-    for (; exponent < 0; ++exponent) {
-        v /= 2;
-    }
-    return negative ? -v : v;
-#endif
-}
-
-constexpr SoftExtended Abs(const SoftExtended& x) {
-    return x.Negative() ? -x : x;
-}
-inline long double Abs(long double x) {
-    return std::fabs(x);
-}
-
-// Rounded to a whole number, ties to even, for 0 <= x < 2^64.
-constexpr std::uint64_t RoundToWhole(const SoftExtended& x) {
-    const ExtendedParts p = PartsOf(x);
-    if (p.kind != ExtendedParts::Kind::Finite) {
-        return 0;
-    }
-    const extended_detail::Rounded r =
-        extended_detail::Round(p.significand, p.exponent, false, 64, 0);
-    return r.significand << r.last;
-}
-inline std::uint64_t RoundToWhole(long double x) {
-    // In the current rounding mode, to nearest with ties to even.
-    return static_cast<std::uint64_t>(std::llrint(x));
 }
 
 } // namespace calc

@@ -19,23 +19,4 @@ std::string NumberText(Extended value, char decimalSeparator);
 inline constexpr std::size_t NumberTextCapacity = 32;
 std::size_t NumberTextTo(char (&out)[NumberTextCapacity], Extended value, char decimalSeparator);
 
-namespace detail {
-
-// The first step of the rule for a finite magnitude a > 0: the 18-digit whole number
-// round(round64(a × 10^k)) (10^17 to 10^18 inclusive) together with k, where k is the power of
-// ten that brings the exact a × 10^k between 10^17 and 10^18. The product is rounded once to a
-// 64-bit significand, whatever k is.
-struct Digits18 {
-    std::uint64_t digits;
-    int k;
-};
-Digits18 EighteenDigits(Extended a);
-
-// The same through exact integer arithmetic alone, for any k; EighteenDigits uses it where
-// the power of ten is not exact in extended. Exposed so that a test can hold the two paths
-// against each other.
-Digits18 EighteenDigitsExact(Extended a);
-
-} // namespace detail
-
 } // namespace calc

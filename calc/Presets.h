@@ -24,6 +24,30 @@ inline constexpr std::array<TRescuerPreset, 4> RescuerPresets{{
     {"Dale", 2.9, 157, 69},
 }};
 
+// The ranges of the three fields a calculation reads: the human's height (cm), body mass (kg)
+// and maximum load (kg). Copies elsewhere (the golden tables' generator, the end-to-end test of
+// what screen readers see, the start-up benchmark's plain window) are checked against these.
+struct TFieldRange {
+    std::int32_t MinValue;
+    std::int32_t MaxValue;
+};
+inline constexpr TFieldRange HumanHeightCmRange{140, 230};
+inline constexpr TFieldRange HumanMassKgRange{30, 170};
+inline constexpr TFieldRange HumanLoadKgRange{20, 200};
+
+// Applying a preset never pulls a field to its range.
+static_assert([] {
+    for (const TRescuerPreset& p : RescuerPresets) {
+        if (p.HumanHeightCm < HumanHeightCmRange.MinValue ||
+            p.HumanHeightCm > HumanHeightCmRange.MaxValue ||
+            p.HumanMassKg < HumanMassKgRange.MinValue ||
+            p.HumanMassKg > HumanMassKgRange.MaxValue) {
+            return false;
+        }
+    }
+    return true;
+}());
+
 // 2.54 held at extended precision: the extended number nearest to 2.54 (not the double),
 // 0xA28F5C28F5C28F5C × 2^-62, the 64-bit significand rounded down.
 inline constexpr Extended InchesToCm = MakeExtended(false, 0xA28F5C28F5C28F5CULL, -62);

@@ -3,12 +3,14 @@
 #include <cstdint>
 #include <string>
 
-#include "calc/Cp1251.h"
 #include "calc/Errors.h"
 #include "calc/NumberText.h"
+#include "codepage/Cp1251.h"
 
 namespace calc {
 namespace {
+
+using codepage::Utf8ToCp1251;
 
 // m × 1000 as a signed 32-bit product; a product outside the 32-bit range is an error.
 std::int32_t TimesThousand(std::int32_t value) {

@@ -25,9 +25,10 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION science)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # The run-time libraries, not the -dev packages: Widgets, Gui (with the xcb platform plugin
-# in qt6-qpa-plugins), Core, and Svg for the icons.
+# in qt6-qpa-plugins) and Core, and fontconfig and XCB, which the program calls itself. The
+# pictures are drawn at build time: no SVG module.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
-    "libqt6widgets6 (>= 6.2), libqt6gui6 (>= 6.2), libqt6core6 (>= 6.2), libqt6svg6 (>= 6.2), \
-qt6-qpa-plugins, qt6-translations-l10n, libstdc++6, libgcc-s1, libc6")
+    "libqt6widgets6 (>= 6.2), libqt6gui6 (>= 6.2), libqt6core6 (>= 6.2), qt6-qpa-plugins, \
+qt6-translations-l10n, libfontconfig1, libxcb1, libstdc++6, libgcc-s1, libc6")
 
 include(CPack)

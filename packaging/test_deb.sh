@@ -42,9 +42,12 @@ field() {
 }
 [ "$(field Package)" = "rescuers" ] || fail "the package is called '$(field Package)'"
 depends=$(field Depends)
-for runtime in libqt6widgets6 libqt6gui6 libqt6core6 libqt6svg6 qt6-qpa-plugins qt6-translations-l10n; do
+for runtime in libqt6widgets6 libqt6gui6 libqt6core6 qt6-qpa-plugins qt6-translations-l10n \
+    libfontconfig1; do
     [[ ",$depends," =~ [,\ ]$runtime[\ ,\(] ]] || fail "Depends lacks $runtime: $depends"
 done
+# The pictures are drawn at build time: the program needs no SVG module.
+[[ "$depends" != *svg* ]] || fail "Depends names an SVG package: $depends"
 [[ "$depends" != *-dev* ]] || fail "Depends names a -dev package: $depends"
 
 # Debian's own checker: nothing at the error or warning level. Its whole answer (with the

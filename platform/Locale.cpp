@@ -7,7 +7,7 @@
 #include <QTranslator>
 #include <utility>
 
-#include "calc/Cp1251.h"
+#include "codepage/Cp1251.h"
 
 namespace platform {
 
@@ -16,7 +16,7 @@ char DecimalSeparatorOf(const QLocale& locale) {
     if (symbol.isEmpty()) {
         return '.';
     }
-    return calc::UnicodeToCp1251(symbol.front().unicode()).value_or('.');
+    return codepage::UnicodeToCp1251(symbol.front().unicode()).value_or('.');
 }
 
 LocaleWatcher::LocaleWatcher(QCoreApplication* application, std::function<QLocale()> settings)

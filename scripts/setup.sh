@@ -6,10 +6,16 @@ set -euo pipefail
 packages=(
     # build
     g++ cmake ninja-build pkgconf git clang-format
-    qt6-base-dev qt6-base-dev-tools qt6-svg-dev libgl-dev libxcb1-dev
+    qt6-base-dev qt6-base-dev-tools qt6-svg-dev libgl-dev libxcb1-dev libfontconfig-dev
+    # the pictures drawn from their SVG sources at build time (imagemagick, below, packs the .ico)
+    librsvg2-bin
     # tests and benchmarks
     googletest libgtest-dev libgmock-dev libbenchmark-dev
     clang-14 libclang-rt-14-dev
+    # instructions counted to the start-up's first idle moment (bench/startup --count)
+    valgrind
+    # exact rationals for the reference that every input of the window is checked against
+    libgmp-dev
     # the calculation for arm64: a cross compiler and an emulator to run its tests
     g++-aarch64-linux-gnu qemu-user
     # running the window (also on a headless machine) and driving it for real

@@ -3,6 +3,7 @@
 // it names must outlive the window.
 #pragma once
 
+#include <QFont>
 #include <chrono>
 #include <functional>
 
@@ -23,6 +24,8 @@ struct Context {
     std::function<std::chrono::system_clock::time_point()> now;
     // The decimal separator in force, one code page 1251 character.
     std::function<char()> decimalSeparator;
+    // The window's font (WindowFont(), asked of the system's font configuration once).
+    QFont font;
 };
 
 } // namespace ui

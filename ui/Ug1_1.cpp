@@ -3,21 +3,25 @@
 #include <QAction>
 #include <QApplication>
 #include <QFileDialog>
+#include <QFontDatabase>
 #include <QIcon>
+#include <QImage>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
+#include <QPixmap>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QShowEvent>
 #include <algorithm>
 
-#include "calc/Cp1251.h"
 #include "calc/Presets.h"
+#include "codepage/Cp1251.h"
 #include "platform/AccessKeys.h"
 #include "platform/Application.h"
 #include "platform/Display.h"
+#include "platform/Fonts.h"
 #include "platform/Services.h"
 #include "platform/WindowFrame.h"
 #include "ui/Accessibility.h"
@@ -25,12 +29,31 @@
 #include "ui/TSaveDialog.h"
 #include "ui/TSpinEdit.h"
 
-// The pictures live in a static library, whose resources are registered by hand.
-static void InitResources() {
-    Q_INIT_RESOURCE(rescuers);
-}
+// Made at build time from the SVG sources (ui/resources/Pictures.cmake).
+#include "RescuersPictures.h"
 
 namespace ui {
+
+// Asking for a family that the system lacks would have it search for a stand-in at every start,
+// only to pick one no better than its default font; and the default font is often an alias
+// ("Sans Serif"), which is searched alike for every script the window writes in. So the window
+// asks for the installed family that the alias stands for: the same face, found at once.
+QFont WindowFont() {
+    const QStringList installed = QFontDatabase::families();
+    const QString family = QStringLiteral("MS Sans Serif");
+    QFont font;
+    if (installed.contains(family, Qt::CaseInsensitive)) {
+        font = QFont(family);
+    } else {
+        font = QApplication::font();
+        const QString resolved = platform::InstalledFamily(font.family());
+        if (installed.contains(resolved)) {
+            font.setFamily(resolved);
+        }
+    }
+    font.setPixelSize(13);
+    return font;
+}
 
 namespace {
 
@@ -50,12 +73,18 @@ QLabel* MakeLabel(QWidget* parent, const char* utf8, QRect geometry) {
     return label;
 }
 
+// A picture of the program's own, drawn at build time at the size it is shown at: its pixels
+// are taken as they are, with no image file to decode.
+QPixmap Pixmap(const pictures::TPicture& picture) {
+    return QPixmap::fromImage(QImage(picture.Rgba, picture.Size, picture.Size, picture.Size * 4,
+                                     QImage::Format_RGBA8888));
+}
+
 } // namespace
 
 TForm1::TForm1(const Context& context, QWidget* parent)
     : QMainWindow(parent)
     , context_(context) {
-    InitResources();
     InstallAccessibility();
     BuildLayout();
     BuildMenu();
@@ -84,19 +113,21 @@ TSpinEdit* TForm1::MakeSpinEdit(QWidget* parent, QRect geometry, std::int32_t mi
 
 QChar TForm1::TypedSeparator() const {
     // Every separator the settings give is a character of code page 1251 (platform/Locale.h).
-    const char32_t code = calc::Cp1251ToUnicode(context_.decimalSeparator()).value_or(U'.');
+    const char32_t code = codepage::Cp1251ToUnicode(context_.decimalSeparator()).value_or(U'.');
     return QChar(static_cast<char16_t>(code));
 }
 
 void TForm1::BuildLayout() {
     setWindowTitle(QString::fromUtf8("Расчёт физических параметров спасателей"));
-    setWindowIcon(QIcon(QStringLiteral(":/rescuers/mainicon.svg")));
+    QIcon icon;
+    for (const pictures::TPicture& picture :
+         {pictures::MainIcon16, pictures::MainIcon32, pictures::MainIcon48}) {
+        icon.addPixmap(Pixmap(picture));
+    }
+    setWindowIcon(icon);
     setWindowFlag(Qt::WindowStaysOnTopHint, true);
 
-    QFont font(QStringLiteral("MS Sans Serif"));
-    font.setPixelSize(13);
-    font.setStyleHint(QFont::SansSerif);
-    setFont(font);
+    setFont(context_.font);
 
     QPalette windowPalette = palette();
     windowPalette.setColor(QPalette::Window, windowPalette.color(QPalette::Button));
@@ -125,15 +156,19 @@ void TForm1::BuildLayout() {
     Memo1->setFocusPolicy(Qt::StrongFocus);
     Memo1->setAccessibleName(QString::fromUtf8("Результаты расчёта"));
 
-    SpinEdit1 = MakeSpinEdit(area, {108, 4, 45, 26}, 140, 230, 150, Label1);
-    SpinEdit2 = MakeSpinEdit(area, {108, 32, 45, 26}, 30, 170, 60, Label2);
-    SpinEdit3 = MakeSpinEdit(area, {108, 60, 45, 26}, 20, 200, 25, Label3);
+    using calc::HumanHeightCmRange, calc::HumanMassKgRange, calc::HumanLoadKgRange;
+    SpinEdit1 = MakeSpinEdit(area, {108, 4, 45, 26}, HumanHeightCmRange.MinValue,
+                             HumanHeightCmRange.MaxValue, 150, Label1);
+    SpinEdit2 = MakeSpinEdit(area, {108, 32, 45, 26}, HumanMassKgRange.MinValue,
+                             HumanMassKgRange.MaxValue, 60, Label2);
+    SpinEdit3 = MakeSpinEdit(area, {108, 60, 45, 26}, HumanLoadKgRange.MinValue,
+                             HumanLoadKgRange.MaxValue, 25, Label3);
 
     BitBtn1 = new QPushButton(QStringLiteral("OK"), area);
     BitBtn1->setGeometry(248, 48, 81, 33);
     QIcon check;
-    check.addFile(QStringLiteral(":/rescuers/check.svg"), QSize(), QIcon::Normal);
-    check.addFile(QStringLiteral(":/rescuers/check-disabled.svg"), QSize(), QIcon::Disabled);
+    check.addPixmap(Pixmap(pictures::Check16), QIcon::Normal);
+    check.addPixmap(Pixmap(pictures::CheckDisabled16), QIcon::Disabled);
     BitBtn1->setIcon(check);
     BitBtn1->setAutoDefault(false);
     // Its caption stays "OK"; a screen reader says what it does.
@@ -271,7 +306,7 @@ void TForm1::Memo1Clear() {
 void TForm1::Memo1Add(std::string_view line) {
     memoText_.append(line);
     memoText_.append("\r\n");
-    Memo1->appendPlainText(QString::fromStdString(calc::Cp1251ToUtf8(line)));
+    Memo1->appendPlainText(QString::fromStdString(codepage::Cp1251ToUtf8(line)));
 }
 
 // ---- Window placement and keyboard ---------------------------------------------------

@@ -15,6 +15,7 @@
 // of the report names and the decimal separator. Nothing of the module is global.
 #pragma once
 
+#include <QFont>
 #include <QMainWindow>
 #include <QMargins>
 #include <QRect>
@@ -132,5 +133,9 @@ private:
     bool snapping_ = false;
     QRect lastFrame_; // the frame where the last move left the window
 };
+
+// The window's font: "MS Sans Serif" at 13 pixels where the system has it, else the system's
+// default font at the same height.
+QFont WindowFont();
 
 } // namespace ui

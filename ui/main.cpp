@@ -46,6 +46,11 @@ int main(int argc, char* argv[]) {
         QCoreApplication::installTranslator(&qtTexts);
     }
 
+    // The window's font is the program's: a text box lays out a first, empty document in the
+    // program's font before the window's reaches it, and so one font is loaded, not two.
+    const QFont font = ui::WindowFont();
+    QApplication::setFont(font);
+
     // What the window uses of the desktop, all of it the system's own.
     platform::DesktopServices services;
     platform::SystemFolders folders;
@@ -55,6 +60,7 @@ int main(int argc, char* argv[]) {
         folders,
         [] { return std::chrono::system_clock::now(); },
         [&settings] { return settings.DecimalSeparator(); },
+        font,
     };
     // The main window, alive for the whole run and owning the module's state.
     ui::TForm1 Form1(context);

@@ -75,70 +75,62 @@ void SetCounters(benchmark::State& state, std::size_t perIteration) {
                                                         benchmark::Counter::kInvert);
 }
 
-void BM_NumberText(benchmark::State& state) {
+// Runs `write` on every value of the state's set of values, once per iteration.
+template <class Write> void EachValue(benchmark::State& state, Write write) {
     const std::vector<double>& values = Values(state.range(0));
     for (auto _ : state) {
         for (const double v : values) {
-            std::string text = calc::NumberText(v, ',');
-            benchmark::DoNotOptimize(text);
+            write(v);
         }
     }
     SetCounters(state, values.size());
+}
+
+char* ToChars(char (&buffer)[64], double v) {
+    return std::to_chars(buffer, buffer + sizeof buffer, v, std::chars_format::general, 15).ptr;
+}
+
+void BM_NumberText(benchmark::State& state) {
+    EachValue(state, [](double v) {
+        std::string text = calc::NumberText(v, ',');
+        benchmark::DoNotOptimize(text);
+    });
 }
 
 void BM_NumberTextToBuffer(benchmark::State& state) {
-    const std::vector<double>& values = Values(state.range(0));
     char buffer[calc::NumberTextCapacity];
-    for (auto _ : state) {
-        for (const double v : values) {
-            const std::size_t n = calc::NumberTextTo(buffer, v, ',');
-            benchmark::DoNotOptimize(n);
-            benchmark::DoNotOptimize(buffer);
-        }
-    }
-    SetCounters(state, values.size());
+    EachValue(state, [&buffer](double v) {
+        const std::size_t n = calc::NumberTextTo(buffer, v, ',');
+        benchmark::DoNotOptimize(n);
+        benchmark::DoNotOptimize(buffer);
+    });
 }
 
 void BM_ToChars(benchmark::State& state) {
-    const std::vector<double>& values = Values(state.range(0));
     char buffer[64];
-    for (auto _ : state) {
-        for (const double v : values) {
-            const std::to_chars_result r =
-                std::to_chars(buffer, buffer + sizeof buffer, v, std::chars_format::general, 15);
-            benchmark::DoNotOptimize(r.ptr);
-            benchmark::DoNotOptimize(buffer);
-        }
-    }
-    SetCounters(state, values.size());
+    EachValue(state, [&buffer](double v) {
+        char* end = ToChars(buffer, v);
+        benchmark::DoNotOptimize(end);
+        benchmark::DoNotOptimize(buffer);
+    });
 }
 
 // to_chars with the text then kept in a std::string, as NumberText returns it.
 void BM_ToCharsToString(benchmark::State& state) {
-    const std::vector<double>& values = Values(state.range(0));
     char buffer[64];
-    for (auto _ : state) {
-        for (const double v : values) {
-            const std::to_chars_result r =
-                std::to_chars(buffer, buffer + sizeof buffer, v, std::chars_format::general, 15);
-            std::string text(buffer, r.ptr);
-            benchmark::DoNotOptimize(text);
-        }
-    }
-    SetCounters(state, values.size());
+    EachValue(state, [&buffer](double v) {
+        std::string text(buffer, ToChars(buffer, v));
+        benchmark::DoNotOptimize(text);
+    });
 }
 
 void BM_Snprintf(benchmark::State& state) {
-    const std::vector<double>& values = Values(state.range(0));
     char buffer[64];
-    for (auto _ : state) {
-        for (const double v : values) {
-            const int n = std::snprintf(buffer, sizeof buffer, "%.15g", v);
-            benchmark::DoNotOptimize(n);
-            benchmark::DoNotOptimize(buffer);
-        }
-    }
-    SetCounters(state, values.size());
+    EachValue(state, [&buffer](double v) {
+        const int n = std::snprintf(buffer, sizeof buffer, "%.15g", v);
+        benchmark::DoNotOptimize(n);
+        benchmark::DoNotOptimize(buffer);
+    });
 }
 
 void BM_ComputeScaling(benchmark::State& state) {

@@ -16,7 +16,15 @@ memory is the maximum resident set size that `/usr/bin/time -f %M` reports. The 
 time of the whole run (user and system, from the resource usage of the ended process) is
 shown too: a busy machine disturbs it less than the time to map.
 
-Usage: startup.py RESCUERS PLAIN_WINDOW BARE_WINDOW RUNS HOME_FOLDER
+With --count, the same programs run under valgrind's callgrind instead, each RUNS times in
+turn, and the instructions each executes from exec to its first idle moment are counted: the
+idle probe (idle_probe.cpp, preloaded) ends the program the first time its event loop is about
+to wait with its window mapped and painted. Callgrind counts every thread, the dynamic linker
+and the libraries' start-up included; its counts move by a few thousandths from run to run, so
+they show what the timing's noise hides. The goal: the program executes no more instructions
+than the plain window.
+
+Usage: startup.py [--count IDLE_PROBE] RESCUERS PLAIN_WINDOW BARE_WINDOW RUNS HOME_FOLDER
 """
 
 import os
@@ -33,8 +41,10 @@ CAPTIONS = {
     "plain_window": "plain_window",
     "bare_window": "bare_window",
 }
-# The goal against the plain window: time to map, and peak memory.
-GOAL = {"time": 1.00, "peak": 1.02}
+# The goal against the plain window: time to map, peak memory, and instructions to the first
+# idle moment.
+GOAL = {"time": 1.00, "peak": 1.02, "instructions": 1.00}
+COUNT_SECONDS = 300  # a start under callgrind is some 50 times slower than without it
 WINDOW_ID = re.compile(rb"0x[0-9a-fA-F]+")
 SETTLE_SECONDS = 0.3  # both windows get the same time to paint before they are closed
 
@@ -144,16 +154,71 @@ def wait_for_end(process, seconds):
     return usage
 
 
+def count_instructions(command, env, probe):
+    """One run under callgrind: the instructions from exec to the first idle moment."""
+    kind = os.path.basename(command[0])
+    with tempfile.TemporaryDirectory(prefix="startup-count.") as folder:
+        out = os.path.join(folder, "callgrind.out")
+        counted_env = dict(env)
+        counted_env["LD_PRELOAD"] = probe
+        process = subprocess.run(
+            ["valgrind", "--tool=callgrind", f"--callgrind-out-file={out}"] + command,
+            env=counted_env, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True,
+            timeout=COUNT_SECONDS, check=False)
+        if process.returncode != 0 or not os.path.exists(out):
+            sys.exit(f"startup: {kind} under callgrind ended with {process.returncode}:\n"
+                     f"{process.stderr}")
+        with open(out, encoding="utf-8", errors="replace") as handle:
+            for line in handle:
+                if line.startswith(("summary:", "totals:")):
+                    return int(line.split()[1])
+    sys.exit(f"startup: callgrind wrote no total for {kind}")
+
+
+def count(programs, runs, env, probe):
+    """Counts the instructions of every program to its first idle moment, RUNS times in turn,
+    and prints the medians and the ratios."""
+    counts = {kind: [] for kind, _ in programs}
+    for run in range(1, runs + 1):
+        for kind, command in programs:
+            instructions = count_instructions(command, env, probe)
+            counts[kind].append(instructions)
+            print(f"run {run:2d}  {kind:<10} {instructions / 1e6:8.2f} M instructions to the"
+                  f" first idle moment", flush=True)
+    median = {kind: statistics.median(values) for kind, values in counts.items()}
+    print()
+    print(f"medians of {runs} runs under callgrind   instructions to the first idle moment")
+    for kind, _ in programs:
+        print(f"  {kind:<26} {median[kind] / 1e6:10.2f} M")
+    for base in ("plain", "bare", "bare+menu"):
+        ratio = median["rescuers"] / median[base]
+        print(f"  {'ratio rescuers/' + base:<26} {ratio:10.3f}")
+        if base == "plain":
+            met = ratio <= GOAL["instructions"]
+            print(f"    goal against the plain window: instructions at most"
+                  f" {GOAL['instructions']:.2f}: {'met' if met else 'MISSED'}")
+
+
 def main():
-    if len(sys.argv) != 6:
+    args = sys.argv[1:]
+    probe = None
+    if args[:1] == ["--count"] and len(args) >= 2:
+        probe, args = args[1], args[2:]
+    if len(args) != 5:
         sys.exit(__doc__)
-    rescuers, plain, bare = sys.argv[1], sys.argv[2], sys.argv[3]
-    runs, home = int(sys.argv[4]), sys.argv[5]
+    rescuers, plain, bare = args[0], args[1], args[2]
+    runs, home = int(args[3]), args[4]
     env = dict(os.environ)
     env.update({"HOME": home, "LANG": "ru_RU.UTF-8", "LC_ALL": "ru_RU.UTF-8",
                 "QT_QPA_PLATFORM": "xcb"})
     programs = [("rescuers", [rescuers]), ("plain", [plain]), ("bare", [bare]),
                 ("bare+menu", [bare, "menu"])]
+
+    if probe is not None:
+        for _, command in programs:  # warm-up: caches, font configuration
+            measure(command, env)
+        count(programs, runs, env, probe)
+        return
 
     for _, command in programs:  # warm-up: caches, font configuration
         measure(command, env)

@@ -9,11 +9,11 @@
 #include <typeinfo>
 #include <vector>
 
-#include "calc/Cp1251.h"
 #include "calc/Errors.h"
 #include "calc/NumberText.h"
 #include "calc/Presets.h"
 #include "calc/Scaling.h"
+#include "codepage/Cp1251.h"
 
 namespace {
 
@@ -126,20 +126,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         break;
     }
 
-    const std::string cm = calc::Utf8ToCp1251(" см");
-    const std::string g = calc::Utf8ToCp1251(" гр");
+    const std::string cm = codepage::Utf8ToCp1251(" см");
+    const std::string g = codepage::Utf8ToCp1251(" гр");
     const long double heightShown =
-        NumberOf(lines[0], calc::Utf8ToCp1251("Рост = "), cm, sep, h, m, l);
+        NumberOf(lines[0], codepage::Utf8ToCp1251("Рост = "), cm, sep, h, m, l);
     if (std::abs(heightShown - height) > 1e-13L * height) {
         Fail("line 1 does not show the character's height", h, m, l);
     }
     const long double ratio =
-        NumberOf(lines[1], calc::Utf8ToCp1251("Отношение размеров = "), "", sep, h, m, l);
-    const long double mass = NumberOf(lines[2], calc::Utf8ToCp1251("Масса = "), g, sep, h, m, l);
+        NumberOf(lines[1], codepage::Utf8ToCp1251("Отношение размеров = "), "", sep, h, m, l);
+    const long double mass =
+        NumberOf(lines[2], codepage::Utf8ToCp1251("Масса = "), g, sep, h, m, l);
     const long double load =
-        NumberOf(lines[3], calc::Utf8ToCp1251("Масса груза (сила) = "), g, sep, h, m, l);
-    const long double percent = NumberOf(lines[4], calc::Utf8ToCp1251("Отнош. к массе груза = "),
-                                         calc::Utf8ToCp1251(" %"), sep, h, m, l);
+        NumberOf(lines[3], codepage::Utf8ToCp1251("Масса груза (сила) = "), g, sep, h, m, l);
+    const long double percent =
+        NumberOf(lines[4], codepage::Utf8ToCp1251("Отнош. к массе груза = "),
+                 codepage::Utf8ToCp1251(" %"), sep, h, m, l);
     const auto near = [](long double shown, long double exact) {
         return std::abs(shown - exact) <= 1e-14L * std::abs(exact) + 1e-300L;
     };
@@ -157,8 +159,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         Fail("results stray from the square-cube law", h, m, l);
     }
     if (lines.size() == 6) {
-        const long double times = NumberOf(lines[5], calc::Utf8ToCp1251("(то есть в "),
-                                           calc::Utf8ToCp1251(" раз)"), sep, h, m, l);
+        const long double times = NumberOf(lines[5], codepage::Utf8ToCp1251("(то есть в "),
+                                           codepage::Utf8ToCp1251(" раз)"), sep, h, m, l);
         const long double exact =
             static_cast<long double>(result.RescuerLoadG) / result.RescuerMassG;
         if (!near(times, exact)) {

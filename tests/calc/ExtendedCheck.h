@@ -3,7 +3,6 @@
 // the x87 format there is nothing to hold it against: kCanCompare is false.
 #pragma once
 
-#include <cfloat>
 #include <cinttypes>
 #include <cstdint>
 #include <cstdio>
@@ -18,7 +17,7 @@ namespace extended_check {
 
 using calc::SoftExtended;
 
-inline constexpr bool kCanCompare = LDBL_MANT_DIG == 64 && LDBL_MAX_EXP == 16384;
+inline constexpr bool kCanCompare = calc::kLongDoubleIsX87;
 
 enum class Op { FromInt32, FromDouble, ToDouble, Multiply, Divide, RoundToWhole, Compare };
 inline constexpr int kOps = 7;
@@ -26,28 +25,6 @@ inline const char* Name(Op op) {
     static const char* const names[kOps] = {"from int32", "from double",    "to double", "multiply",
                                             "divide",     "round to whole", "compare"};
     return names[static_cast<int>(op)];
-}
-
-// The processor's number with the same 80 bits.
-inline long double ToNative(const SoftExtended& x) {
-    long double n = 0;
-    unsigned char bytes[sizeof n] = {};
-    const std::uint64_t significand = x.Significand();
-    const int top = (x.Negative() ? 0x8000 : 0) | x.Biased();
-    std::memcpy(bytes, &significand, 8);
-    bytes[8] = static_cast<unsigned char>(top);
-    bytes[9] = static_cast<unsigned char>(top >> 8);
-    std::memcpy(&n, bytes, sizeof n);
-    return n;
-}
-
-inline SoftExtended FromNative(long double n) {
-    unsigned char bytes[sizeof n];
-    std::memcpy(bytes, &n, sizeof n);
-    std::uint64_t significand = 0;
-    std::memcpy(&significand, bytes, 8);
-    const int top = bytes[8] | (bytes[9] << 8);
-    return SoftExtended::FromBits((top & 0x8000) != 0, top & 0x7fff, significand);
 }
 
 inline bool SameBits(const SoftExtended& a, const SoftExtended& b) {
@@ -86,8 +63,8 @@ inline bool Agrees(Op op, const Case& c, std::string& why) {
         (void)op, (void)c, (void)why;
         return true;
     } else {
-        const long double na = ToNative(c.a);
-        const long double nb = ToNative(c.b);
+        const long double na = calc::ToLongDouble(c.a);
+        const long double nb = calc::ToLongDouble(c.b);
         const auto mismatch = [&why](const std::string& operands, const std::string& soft,
                                      const std::string& native) {
             why = operands + ": emulated " + soft + ", processor " + native;
@@ -96,13 +73,13 @@ inline bool Agrees(Op op, const Case& c, std::string& why) {
         switch (op) {
         case Op::FromInt32: {
             const SoftExtended soft = c.i;
-            const SoftExtended hard = FromNative(static_cast<long double>(c.i));
+            const SoftExtended hard = calc::ToSoftExtended(static_cast<long double>(c.i));
             return SameBits(soft, hard) ||
                    mismatch(std::to_string(c.i), Describe(soft), Describe(hard));
         }
         case Op::FromDouble: {
             const SoftExtended soft = c.d;
-            const SoftExtended hard = FromNative(static_cast<long double>(c.d));
+            const SoftExtended hard = calc::ToSoftExtended(static_cast<long double>(c.d));
             return SameBits(soft, hard) || mismatch(Describe(c.d), Describe(soft), Describe(hard));
         }
         case Op::ToDouble: {
@@ -112,13 +89,13 @@ inline bool Agrees(Op op, const Case& c, std::string& why) {
         }
         case Op::Multiply: {
             const SoftExtended soft = c.a * c.b;
-            const SoftExtended hard = FromNative(na * nb);
+            const SoftExtended hard = calc::ToSoftExtended(na * nb);
             return SameBits(soft, hard) ||
                    mismatch(Describe(c.a) + " × " + Describe(c.b), Describe(soft), Describe(hard));
         }
         case Op::Divide: {
             const SoftExtended soft = c.a / c.b;
-            const SoftExtended hard = FromNative(na / nb);
+            const SoftExtended hard = calc::ToSoftExtended(na / nb);
             return SameBits(soft, hard) ||
                    mismatch(Describe(c.a) + " / " + Describe(c.b), Describe(soft), Describe(hard));
         }
@@ -129,7 +106,7 @@ inline bool Agrees(Op op, const Case& c, std::string& why) {
                 return true;
             }
             const std::uint64_t soft = calc::RoundToWhole(a);
-            const std::uint64_t hard = calc::RoundToWhole(ToNative(a));
+            const std::uint64_t hard = calc::RoundToWhole(calc::ToLongDouble(a));
             return soft == hard ||
                    mismatch(Describe(a), std::to_string(soft), std::to_string(hard));
         }

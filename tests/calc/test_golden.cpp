@@ -10,11 +10,11 @@
 #include <string>
 #include <vector>
 
-#include "calc/Cp1251.h"
 #include "calc/Errors.h"
 #include "calc/NumberText.h"
 #include "calc/Presets.h"
 #include "calc/Scaling.h"
+#include "codepage/Cp1251.h"
 
 namespace {
 
@@ -148,7 +148,7 @@ TEST(GoldenTables, WholeCalculationsMatchEveryRow) {
             result = calc::ComputeScaling(height, h, m, l);
             computed = true;
             calc::FormatResultLines(height, result, sep, [&lines](std::string_view line) {
-                lines.push_back(calc::Cp1251ToUtf8(line));
+                lines.push_back(codepage::Cp1251ToUtf8(line));
             });
         } catch (const calc::ArithmeticError& e) {
             error = e.what();

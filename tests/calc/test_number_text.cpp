@@ -1,18 +1,22 @@
 // The number-to-text rule: 15 significant digits in general notation.
 #include <gtest/gtest.h>
 
+#include <cfloat>
 #include <cmath>
 #include <cstring>
 #include <limits>
 #include <random>
 #include <string>
+#include <utility>
 
+#include "calc/Bits.h"
+#include "calc/EighteenDigits.h"
 #include "calc/NumberText.h"
 
 namespace {
 
 using calc::Extended;
-__extension__ typedef unsigned __int128 u128;
+using calc::u128;
 
 // significand × 2^exponent: extended numbers that are not doubles, the same on every processor.
 Extended X(std::uint64_t significand, int exponent) {
@@ -228,6 +232,41 @@ TEST(NumberTextScaling, EveryMagnitudeOfDoubleAndExtendedAgreesWithTheExactPath)
         const auto exact = calc::detail::EighteenDigitsExact(value);
         ASSERT_EQ(fast.digits, exact.digits) << Hex(value);
         ASSERT_EQ(fast.k, exact.k) << Hex(value);
+    }
+}
+
+// Where the decade is hardest to tell: next to each power of ten of the extended range. Both
+// paths land on 18 digits and agree; just below a power of ten one of them may round up to
+// 10^18 where the other takes the next power of ten and has 10^17, the same number.
+constexpr std::uint64_t kTenTo17 = 100'000'000'000'000'000;
+
+TEST(NumberTextScaling, NeighboursOfEveryPowerOfTenAgreeOnBothPaths) {
+    const auto check = [](Extended v) {
+        const auto normal = [](calc::detail::Digits18 d) {
+            return d.digits == 10 * kTenTo17 ? std::pair(kTenTo17, d.k - 1)
+                                             : std::pair(d.digits, d.k);
+        };
+        const auto fast = calc::detail::EighteenDigits(v);
+        const auto exact = calc::detail::EighteenDigitsExact(v);
+        ASSERT_EQ(normal(fast), normal(exact)) << Hex(v);
+        ASSERT_GE(exact.digits, kTenTo17) << Hex(v);
+        ASSERT_LE(exact.digits, 10 * kTenTo17) << Hex(v);
+    };
+    // 10^n rounded at each step, a few units of the last place from the true power at most:
+    // every decade of doubles, a sample of the rest.
+    for (const bool up : {true, false}) {
+        Extended power = 1;
+        for (int n = 1; n <= (up ? 4932 : 4950); ++n) {
+            power = up ? power * Extended(10) : power / Extended(10);
+            if (n > 330 && n % 19 != 0) {
+                continue;
+            }
+            const calc::ExtendedParts p = calc::PartsOf(power);
+            for (const std::uint64_t step : {0U, 1U}) {
+                check(X(p.significand - step, p.exponent));
+                check(X(p.significand + step, p.exponent));
+            }
+        }
     }
 }
 

@@ -5,10 +5,10 @@
 #include <typeinfo>
 #include <vector>
 
-#include "calc/Cp1251.h"
 #include "calc/Errors.h"
 #include "calc/Presets.h"
 #include "calc/Scaling.h"
+#include "codepage/Cp1251.h"
 #include "tests/support/ExampleLines.h"
 
 namespace {
@@ -44,7 +44,7 @@ Outcome Calculate(Character c, std::int32_t h, std::int32_t m, std::int32_t l, c
 std::vector<std::string> ToUtf8(const std::vector<std::string>& lines) {
     std::vector<std::string> utf8;
     for (const std::string& line : lines) {
-        utf8.push_back(calc::Cp1251ToUtf8(line));
+        utf8.push_back(codepage::Cp1251ToUtf8(line));
     }
     return utf8;
 }
@@ -166,8 +166,8 @@ TEST(ScalingFailures, ZeroMassHandsOverFiveLinesThenFailsOnTheSixth) {
             EXPECT_EQ(*out.errorType, typeid(calc::ZeroDivideError));
             ASSERT_EQ(out.lines.size(), 5U);
             // A zero result prints "0" whatever its sign.
-            EXPECT_EQ(calc::Cp1251ToUtf8(out.lines[4]), "Отнош. к массе груза = 0 %");
-            EXPECT_EQ(calc::Cp1251ToUtf8(out.lines[2]), "Масса = 0 гр");
+            EXPECT_EQ(codepage::Cp1251ToUtf8(out.lines[4]), "Отнош. к массе груза = 0 %");
+            EXPECT_EQ(codepage::Cp1251ToUtf8(out.lines[2]), "Масса = 0 гр");
         }
     }
 }

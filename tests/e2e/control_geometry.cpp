@@ -33,6 +33,8 @@ int main(int argc, char* argv[]) {
     qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
     QApplication application(argc, argv);
     // The window as the program makes it (main.cpp).
+    const QFont font = ui::WindowFont();
+    QApplication::setFont(font);
     platform::DesktopServices services;
     platform::SystemFolders folders;
     platform::LocaleWatcher settings(&application);
@@ -41,6 +43,7 @@ int main(int argc, char* argv[]) {
         folders,
         [] { return std::chrono::system_clock::now(); },
         [&settings] { return settings.DecimalSeparator(); },
+        font,
     });
     form.setAttribute(Qt::WA_DontShowOnScreen);
     form.show(); // lays out the controls' insides, which a hidden window leaves for later

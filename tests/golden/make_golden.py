@@ -12,8 +12,8 @@ Standard library only. Usage: python3 tests/golden/make_golden.py [output folder
                    or: python3 tests/golden/make_golden.py --check-presets
 Writes number_text.tsv and calculations.tsv (UTF-8, tab-separated, '#' lines are comments).
 The tables are checked in; running the script again rewrites them byte for byte. The script
-keeps its own copy of the preset table and first checks it against calc/Presets.h, alone with
---check-presets.
+keeps its own copy of the preset table and of the fields' ranges and first checks them against
+calc/Presets.h, alone with --check-presets.
 """
 
 import os
@@ -346,6 +346,9 @@ def write_number_text(folder, rng):
 # when it no longer matches the table the program is built with (calc/Presets.h).
 PRESETS = [("Chip", 2.75, 150, 60), ("Gadget Hackwrench", 3.0, 160, 70),
            ("Monterey Jack", 3.8, 200, 130), ("Dale", 2.9, 157, 69)]
+# The ranges of the three fields (height, mass, load), checked against calc/Presets.h as well.
+FIELDS = [(140, 230), (30, 170), (20, 200)]
+FIELD_RANGE_NAMES = ["HumanHeightCmRange", "HumanMassKgRange", "HumanLoadKgRange"]
 INCHES_TO_CM = ext(Fraction(254, 100))
 PRESETS_HEADER = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "calc",
                               "Presets.h")
@@ -371,12 +374,29 @@ def presets_of_header(path):
     return rows
 
 
+def field_ranges_of_header(path=PRESETS_HEADER):
+    """The fields' ranges in a C++ header, in the order of FIELD_RANGE_NAMES: (lowest, highest)."""
+    with open(path, encoding="utf-8") as f:
+        text = f.read()
+    ranges = []
+    for name in FIELD_RANGE_NAMES:
+        m = re.search(r"TFieldRange\s+%s\s*\{\s*(-?\d+)\s*,\s*(-?\d+)\s*\}" % name, text)
+        if m is None:
+            raise SystemExit("%s: no field range %s found" % (path, name))
+        ranges.append((int(m.group(1)), int(m.group(2))))
+    return ranges
+
+
 def check_presets(path=PRESETS_HEADER):
-    """Stops with the difference when the copy above drifts from the program's table."""
+    """Stops with the difference when a copy above drifts from the program's table."""
     header = presets_of_header(path)
     if header != PRESETS:
         raise SystemExit("the preset table here differs from %s:\n  here:   %s\n  header: %s"
                          % (os.path.normpath(path), PRESETS, header))
+    ranges = field_ranges_of_header(path)
+    if ranges != FIELDS:
+        raise SystemExit("the fields' ranges here differ from %s:\n  here:   %s\n  header: %s"
+                         % (os.path.normpath(path), FIELDS, ranges))
 
 
 def rescuer_height_cm(index):
@@ -443,25 +463,25 @@ def calculate(index, h, m, l, sep):
 
 def calculation_inputs(rng):
     inputs = []
-    fields = [(140, 230), (30, 170), (20, 200)]
+    (h_lo, h_hi), (m_lo, m_hi), (l_lo, l_hi) = FIELDS
     for index in range(len(PRESETS)):
         _, _, h0, m0 = PRESETS[index]
         # Every bound of the three fields, with the bounds' inner neighbours.
-        for h in (140, 141, 229, 230):
-            for m in (30, 31, 169, 170):
-                for l in (20, 21, 199, 200):
+        for h in (h_lo, h_lo + 1, h_hi - 1, h_hi):
+            for m in (m_lo, m_lo + 1, m_hi - 1, m_hi):
+                for l in (l_lo, l_lo + 1, l_hi - 1, l_hi):
                     inputs.append((index, h, m, l))
         # Each field through its whole range with the others at the preset and 25.
-        for h in range(140, 231):
+        for h in range(h_lo, h_hi + 1):
             inputs.append((index, h, m0, 25))
-        for m in range(30, 171):
+        for m in range(m_lo, m_hi + 1):
             inputs.append((index, h0, m, 25))
-        for l in range(20, 201):
+        for l in range(l_lo, l_hi + 1):
             inputs.append((index, h0, m0, l))
     # Random points inside the window.
     for _ in range(600):
-        inputs.append((rng.randrange(len(PRESETS)), rng.randint(*fields[0]),
-                       rng.randint(*fields[1]), rng.randint(*fields[2])))
+        inputs.append((rng.randrange(len(PRESETS)), rng.randint(*FIELDS[0]),
+                       rng.randint(*FIELDS[1]), rng.randint(*FIELDS[2])))
     # Outside the window: each failure and its neighbours.
     i32 = [-(1 << 31), (1 << 31) - 1]
     for index in range(len(PRESETS)):

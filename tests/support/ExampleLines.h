@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "calc/Cp1251.h"
+#include "codepage/Cp1251.h"
 
 #ifndef RESCUERS_EXAMPLE_LINES
 #error "RESCUERS_EXAMPLE_LINES must name tests/data/example_lines.txt"
@@ -96,7 +96,7 @@ inline std::vector<std::string> WithSeparator(std::vector<std::string> lines, ch
 inline std::string BoxText(const std::vector<std::string>& lines, char separator) {
     std::string text;
     for (const std::string& line : WithSeparator(lines, separator)) {
-        text += calc::Utf8ToCp1251(line) + "\r\n";
+        text += codepage::Utf8ToCp1251(line) + "\r\n";
     }
     return text;
 }

@@ -4,7 +4,7 @@
 #include <QFile>
 #include <QTest>
 
-#include "calc/Cp1251.h"
+#include "codepage/Cp1251.h"
 
 namespace testsupport {
 
@@ -20,6 +20,7 @@ void WindowTest::SetUp() {
             return now;
         },
         [this] { return separator; },
+        ui::WindowFont(),
     });
 }
 
@@ -35,7 +36,7 @@ void WindowTest::ShowWindow() {
 }
 
 std::string WindowTest::MemoUtf8() const {
-    return calc::Cp1251ToUtf8(form->Memo1Text());
+    return codepage::Cp1251ToUtf8(form->Memo1Text());
 }
 
 } // namespace testsupport

@@ -8,7 +8,7 @@
 #include <optional>
 #include <string>
 
-#include "calc/Cp1251.h"
+#include "codepage/Cp1251.h"
 
 namespace {
 
@@ -75,7 +75,7 @@ TEST(Cp1251, EveryByteIsTheCharacterIconvGivesIt) {
         SCOPED_TRACE(b);
         const char byte = static_cast<char>(b);
         const std::optional<std::string> reference = byIconv(std::string(1, byte));
-        const std::optional<char32_t> code = calc::Cp1251ToUnicode(byte);
+        const std::optional<char32_t> code = codepage::Cp1251ToUnicode(byte);
         ASSERT_EQ(code.has_value(), reference.has_value());
         if (code) {
             EXPECT_EQ(Utf8Of(*code), *reference);
@@ -91,14 +91,14 @@ TEST(Cp1251, EveryUnicodeCharacterIsTheByteIconvGivesItOrNone) {
     int held = 0;
     for (char32_t code = 0; code <= 0x10FFFF; ++code) {
         if (code >= 0xD800 && code <= 0xDFFF) {
-            EXPECT_EQ(calc::UnicodeToCp1251(code), std::nullopt); // halves of a UTF-16 pair
+            EXPECT_EQ(codepage::UnicodeToCp1251(code), std::nullopt); // halves of a UTF-16 pair
             continue;
         }
         std::optional<std::string> reference = byIconv(Utf8Of(code));
         if (reference && reference->empty()) {
             reference.reset(); // glibc drops the tag characters U+E0000 to U+E007F unconverted
         }
-        const std::optional<char> byte = calc::UnicodeToCp1251(code);
+        const std::optional<char> byte = codepage::UnicodeToCp1251(code);
         ASSERT_EQ(byte.has_value(), reference.has_value())
             << std::hex << static_cast<std::uint32_t>(code);
         if (byte) {
@@ -112,13 +112,13 @@ TEST(Cp1251, EveryUnicodeCharacterIsTheByteIconvGivesItOrNone) {
 
 TEST(Cp1251, CyrillicLettersBecomeTheirSingleBytes) {
     // "Рост" and "ё": Р = 0xD0, о = 0xEE, с = 0xF1, т = 0xF2, ё = 0xB8, Ё = 0xA8.
-    EXPECT_EQ(calc::Utf8ToCp1251("Рост"), "\xD0\xEE\xF1\xF2");
-    EXPECT_EQ(calc::Utf8ToCp1251("ё"), "\xB8");
-    EXPECT_EQ(calc::Utf8ToCp1251("Ё"), "\xA8");
+    EXPECT_EQ(codepage::Utf8ToCp1251("Рост"), "\xD0\xEE\xF1\xF2");
+    EXPECT_EQ(codepage::Utf8ToCp1251("ё"), "\xB8");
+    EXPECT_EQ(codepage::Utf8ToCp1251("Ё"), "\xA8");
     // The Cyrillic С (0xD1) is not the Latin C (0x43).
-    EXPECT_EQ(calc::Utf8ToCp1251("С:"), "\xD1:");
-    EXPECT_EQ(calc::Utf8ToCp1251("C:"), "C:");
-    EXPECT_EQ(calc::Utf8ToCp1251("ASCII stays 1:1 = %()."), "ASCII stays 1:1 = %().");
+    EXPECT_EQ(codepage::Utf8ToCp1251("С:"), "\xD1:");
+    EXPECT_EQ(codepage::Utf8ToCp1251("C:"), "C:");
+    EXPECT_EQ(codepage::Utf8ToCp1251("ASCII stays 1:1 = %()."), "ASCII stays 1:1 = %().");
 }
 
 TEST(Cp1251, TextsRoundTripThroughBothDirections) {
@@ -132,16 +132,16 @@ TEST(Cp1251, TextsRoundTripThroughBothDirections) {
     };
     for (const std::string& utf8 : texts) {
         SCOPED_TRACE(utf8);
-        const std::string bytes = calc::Utf8ToCp1251(utf8);
+        const std::string bytes = codepage::Utf8ToCp1251(utf8);
         // One byte per character: every letter here is in the code page.
         std::size_t characters = 0;
         for (const char c : utf8) {
             characters += (static_cast<unsigned char>(c) & 0xC0) != 0x80 ? 1 : 0;
         }
         EXPECT_EQ(bytes.size(), characters);
-        EXPECT_EQ(calc::Cp1251ToUtf8(bytes), utf8);
+        EXPECT_EQ(codepage::Cp1251ToUtf8(bytes), utf8);
     }
-    EXPECT_EQ(calc::Utf8ToCp1251("Файл сохранён на С:\\"),
+    EXPECT_EQ(codepage::Utf8ToCp1251("Файл сохранён на С:\\"),
               "\xD4\xE0\xE9\xEB \xF1\xEE\xF5\xF0\xE0\xED\xB8\xED \xED\xE0 \xD1:\\");
 }
 
@@ -152,25 +152,25 @@ TEST(Cp1251, EveryDefinedByteRoundTrips) {
         }
         SCOPED_TRACE(b);
         const std::string byte(1, static_cast<char>(b));
-        EXPECT_EQ(calc::Utf8ToCp1251(calc::Cp1251ToUtf8(byte)), byte);
+        EXPECT_EQ(codepage::Utf8ToCp1251(codepage::Cp1251ToUtf8(byte)), byte);
     }
 }
 
 TEST(Cp1251, WhatTheCodePageCannotHoldBecomesAQuestionMark) {
-    EXPECT_EQ(calc::UnicodeToCp1251(U'\u4E2D'), std::nullopt);
-    EXPECT_EQ(calc::UnicodeToCp1251(U'?'), '?'); // a question mark of its own is one
-    EXPECT_FALSE(calc::Cp1251ToUnicode('\x98').has_value());
-    EXPECT_EQ(calc::Utf8ToCp1251("a\u4E2Db"), "a?b"); // a CJK ideograph
-    EXPECT_EQ(calc::Utf8ToCp1251("x\xFFy"), "x?y");   // not UTF-8 at all
-    EXPECT_EQ(calc::Utf8ToCp1251("\xD0"), "?");       // cut in the middle of a letter
-    EXPECT_EQ(calc::Utf8ToCp1251("\xD0"
-                                 "A"),
+    EXPECT_EQ(codepage::UnicodeToCp1251(U'\u4E2D'), std::nullopt);
+    EXPECT_EQ(codepage::UnicodeToCp1251(U'?'), '?'); // a question mark of its own is one
+    EXPECT_FALSE(codepage::Cp1251ToUnicode('\x98').has_value());
+    EXPECT_EQ(codepage::Utf8ToCp1251("a\u4E2Db"), "a?b"); // a CJK ideograph
+    EXPECT_EQ(codepage::Utf8ToCp1251("x\xFFy"), "x?y");   // not UTF-8 at all
+    EXPECT_EQ(codepage::Utf8ToCp1251("\xD0"), "?");       // cut in the middle of a letter
+    EXPECT_EQ(codepage::Utf8ToCp1251("\xD0"
+                                     "A"),
               "?A");                                        // ... and the next character kept
-    EXPECT_EQ(calc::Utf8ToCp1251("\xC0\xAF"), "?");         // a slash in a longer form than needed
-    EXPECT_EQ(calc::Utf8ToCp1251("\xED\xA0\x80"), "?");     // half of a UTF-16 pair
-    EXPECT_EQ(calc::Utf8ToCp1251("\xF4\x90\x80\x80"), "?"); // beyond U+10FFFF
-    EXPECT_EQ(calc::Cp1251ToUtf8("a\x98"
-                                 "b"),
+    EXPECT_EQ(codepage::Utf8ToCp1251("\xC0\xAF"), "?");     // a slash in a longer form than needed
+    EXPECT_EQ(codepage::Utf8ToCp1251("\xED\xA0\x80"), "?"); // half of a UTF-16 pair
+    EXPECT_EQ(codepage::Utf8ToCp1251("\xF4\x90\x80\x80"), "?"); // beyond U+10FFFF
+    EXPECT_EQ(codepage::Cp1251ToUtf8("a\x98"
+                                     "b"),
               "a?b"); // the undefined byte
 }
 

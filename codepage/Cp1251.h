@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-namespace calc {
+namespace codepage {
 
 // The byte of one Unicode character, or nothing when code page 1251 cannot hold it.
 std::optional<char> UnicodeToCp1251(char32_t code);
@@ -21,4 +21,4 @@ std::optional<char32_t> Cp1251ToUnicode(char byte);
 std::string Utf8ToCp1251(std::string_view utf8);
 std::string Cp1251ToUtf8(std::string_view cp1251);
 
-} // namespace calc
+} // namespace codepage

@@ -1,9 +1,9 @@
-#include "calc/Cp1251.h"
+#include "codepage/Cp1251.h"
 
 #include <array>
 #include <cstdint>
 
-namespace calc {
+namespace codepage {
 namespace {
 
 // The characters of the bytes 0x80 to 0xFF (0 where the code page defines none); the bytes
@@ -116,4 +116,4 @@ std::string Cp1251ToUtf8(std::string_view cp1251) {
     return out;
 }
 
-} // namespace calc
+} // namespace codepage

@@ -1,0 +1,62 @@
+// The window's font: "MS Sans Serif" where the system has it, else the system's default font,
+// named by the installed family that its alias stands for, at 13 pixels.
+#include <QApplication>
+#include <QFont>
+#include <QFontDatabase>
+#include <QFontInfo>
+#include <gtest/gtest.h>
+
+#include "platform/Fonts.h"
+#include "ui/Ug1_1.h"
+
+namespace {
+
+QString DrawnFamily(const QString& family) {
+    QFont font(family);
+    font.setPixelSize(13);
+    return QFontInfo(font).family();
+}
+
+// Aliases become the family that Qt itself ends up drawing them with; asking in turn for
+// different ones also checks that the kept answer belongs to the family asked for.
+TEST(InstalledFamily, AnAliasBecomesTheFamilyItIsDrawnWith) {
+    for (const char* alias : {"Sans Serif", "Monospace", "Serif", "Sans Serif"}) {
+        const QString family = QString::fromLatin1(alias);
+        const QString installed = platform::InstalledFamily(family);
+        if (installed.isEmpty()) {
+            GTEST_SKIP() << "no font configuration to ask";
+        }
+        EXPECT_NE(installed, family) << alias;
+        EXPECT_TRUE(QFontDatabase::families().contains(installed))
+            << alias << ": " << installed.toStdString();
+        EXPECT_EQ(installed, DrawnFamily(family)) << alias;
+    }
+}
+
+TEST(InstalledFamily, AnInstalledFamilyStaysAsItIs) {
+    const QString installed = platform::InstalledFamily(QStringLiteral("Sans Serif"));
+    if (installed.isEmpty()) {
+        GTEST_SKIP() << "no font configuration to ask";
+    }
+    EXPECT_EQ(platform::InstalledFamily(installed), installed);
+    const QString mono = platform::InstalledFamily(QStringLiteral("Monospace"));
+    EXPECT_EQ(platform::InstalledFamily(mono), mono);
+    EXPECT_EQ(platform::InstalledFamily(installed), installed);
+}
+
+TEST(WindowFont, IsThirteenPixelsHighAndDrawnInTheFamilyItNames) {
+    const QFont font = ui::WindowFont();
+    EXPECT_EQ(font.pixelSize(), 13);
+    const bool hasMsSansSerif =
+        QFontDatabase::families().contains(QStringLiteral("MS Sans Serif"), Qt::CaseInsensitive);
+    if (hasMsSansSerif) {
+        EXPECT_EQ(font.family(), QStringLiteral("MS Sans Serif"));
+    } else {
+        // The default font's face, named so that no stand-in is searched for.
+        EXPECT_EQ(font.family(), DrawnFamily(QApplication::font().family()));
+    }
+    EXPECT_EQ(QFontInfo(font).family(), font.family());
+    EXPECT_EQ(QFontInfo(font).pixelSize(), 13);
+}
+
+} // namespace

@@ -1,0 +1,30 @@
+# Writes the header that holds the program's pictures as C++ arrays of 8-bit RGBA pixels, row by
+# row from the top. Run by Pictures.cmake at build time:
+#   cmake -DPICTURES=Name:stem:size,... -DFOLDER=dir -DHEADER=file -P EmbedPictures.cmake
+# Each picture is FOLDER/stem.rgba, size × size pixels, and becomes `ui::pictures::Name`.
+string(REPLACE "," ";" pictures "${PICTURES}")
+set(text "// Made at build time from the SVG sources by ui/resources/Pictures.cmake: do not edit.\n")
+string(APPEND text "// Each picture is square; its pixels are 8-bit R, G, B, A, row by row from the top.\n")
+string(APPEND text "#pragma once\n\nnamespace ui::pictures {\n\n")
+string(APPEND text "struct TPicture {\n    int Size;\n    const unsigned char* Rgba;\n};\n")
+foreach(entry ${pictures})
+    string(REPLACE ":" ";" fields ${entry})
+    list(GET fields 0 name)
+    list(GET fields 1 stem)
+    list(GET fields 2 size)
+    file(READ ${FOLDER}/${stem}.rgba bytes HEX)
+    string(LENGTH "${bytes}" digits)
+    math(EXPR expected "${size} * ${size} * 4 * 2")
+    if(NOT digits EQUAL expected)
+        message(FATAL_ERROR "${stem}.rgba holds ${digits} hex digits, not ${expected}")
+    endif()
+    # Sixteen bytes to a line.
+    string(REGEX REPLACE "([0-9a-f][0-9a-f])" "0x\\1," bytes "${bytes}")
+    string(REPEAT "0x[0-9a-f][0-9a-f]," 16 line)
+    string(REGEX REPLACE "(${line})" "\\1\n    " bytes "${bytes}")
+    string(REGEX REPLACE ",\n    $" "," bytes "${bytes}")
+    string(APPEND text "\ninline constexpr unsigned char k${name}Rgba[] = {\n    ${bytes}\n};\n")
+    string(APPEND text "inline constexpr TPicture ${name}{${size}, k${name}Rgba};\n")
+endforeach()
+string(APPEND text "\n} // namespace ui::pictures\n")
+file(WRITE ${HEADER} "${text}")
