@@ -27,6 +27,8 @@ packages=(
     qt6-translations-l10n
     # a screen reader's view (AT-SPI in a private D-Bus session) and a Wayland desktop
     at-spi2-core python3-pyatspi gir1.2-atspi-2.0 dbus dbus-x11 qt6-wayland weston xwayland
+    # a real screen reader and its speech, for what a blind user hears
+    orca speech-dispatcher speech-dispatcher-espeak-ng espeak-ng
     # checking the installed desktop files, the manual pages and the Debian package
     desktop-file-utils appstream man-db groff-base lintian
 )

@@ -11,17 +11,23 @@
 #include <QToolButton>
 #include <QValidator>
 #include <limits>
+#include <utility>
 
 namespace ui {
 
 // ---- The parts of the field ------------------------------------------------------------
 
-// The text box: hands keys and focus changes to the field first.
+// The text box. The field holds the keyboard focus itself (the box is its focus proxy, as in
+// a spin box) and hands it every key and focus change; the box checks each key with the
+// field first.
 class SpinLineEdit : public QLineEdit {
 public:
     explicit SpinLineEdit(TSpinEdit* owner)
         : QLineEdit(owner)
         , owner_(owner) {}
+
+    // Delivers an event of the field (a key, a focus change) to the text box.
+    bool Forward(QEvent* event) { return QLineEdit::event(event); }
 
 protected:
     void keyPressEvent(QKeyEvent* event) override {
@@ -29,13 +35,13 @@ protected:
             QLineEdit::keyPressEvent(event);
         }
     }
-    void focusInEvent(QFocusEvent* event) override {
-        QLineEdit::focusInEvent(event);
-        owner_->Entered(event->reason());
-    }
-    void focusOutEvent(QFocusEvent* event) override {
-        QLineEdit::focusOutEvent(event);
-        owner_->Left(event->reason());
+    // A click into the text, with any button, gives the field the focus (and places the
+    // caret); a press on an arrow gives it only with the left button (ArrowPressed).
+    void mousePressEvent(QMouseEvent* event) override {
+        if (!owner_->hasFocus()) {
+            owner_->setFocus(Qt::MouseFocusReason);
+        }
+        QLineEdit::mousePressEvent(event);
     }
 
 private:
@@ -141,22 +147,41 @@ TSpinEdit::TSpinEdit(QWidget* parent)
     // Every typed character comes as a key event, so that the filter sees it.
     edit_->setAttribute(Qt::WA_InputMethodEnabled, false);
     edit_->setValidator(new SingleLineValidator(edit_));
-    // Screen readers hear of every change of the value, typed, pasted, stepped or set.
-    connect(edit_, &QLineEdit::textChanged, this, [this] {
+    // Screen readers see the field as one spin button: its value, its text, caret and
+    // selection all change on the field itself, the object that has the focus.
+    lastText_ = edit_->text();
+    connect(edit_, &QLineEdit::textChanged, this, [this](const QString& text) {
+        const QString before = std::exchange(lastText_, text);
         if (QAccessible::isActive()) {
+            QAccessibleTextUpdateEvent updated(this, 0, before, text);
+            QAccessible::updateAccessibility(&updated);
             QAccessibleValueChangeEvent changed(this, Value());
             QAccessible::updateAccessibility(&changed);
+        }
+    });
+    // Entering selects the text; the screen reader hears the field then, not the selection.
+    connect(edit_, &QLineEdit::cursorPositionChanged, this, [this](int, int position) {
+        if (QAccessible::isActive() && !entering_) {
+            QAccessibleTextCursorEvent moved(this, position);
+            QAccessible::updateAccessibility(&moved);
+        }
+    });
+    connect(edit_, &QLineEdit::selectionChanged, this, [this] {
+        if (QAccessible::isActive() && !entering_) {
+            const int start = edit_->selectionStart();
+            const int end = start < 0 ? -1 : start + static_cast<int>(edit_->selectedText().size());
+            QAccessibleTextSelectionEvent selected(this, start, end);
+            QAccessible::updateAccessibility(&selected);
         }
     });
     up_->raise();
     down_->raise();
     SetRepeatTimer(std::make_unique<QtRepeatTimer>());
-    // The field takes the focus by Tab and by a click into its text; a click on an arrow
-    // leaves the focus alone until the field moves it itself (left button only).
-    // (A focus policy set on the field passes to its proxy, so the text box's comes last.)
+    // The field takes the focus by Tab, by a click into its text and by a press on an arrow
+    // (left button only), the last two given by the parts themselves.
     setFocusPolicy(Qt::TabFocus);
-    setFocusProxy(edit_);
-    edit_->setFocusPolicy(Qt::StrongFocus);
+    setAttribute(Qt::WA_InputMethodEnabled, false);
+    edit_->setFocusProxy(this);
     resize(45, 26);
 }
 
@@ -323,6 +348,32 @@ void TSpinEdit::Left(Qt::FocusReason reason) {
     }
 }
 
+void TSpinEdit::focusInEvent(QFocusEvent* event) {
+    entering_ = true;
+    edit_->Forward(event); // the caret blinks, the text box draws itself focused
+    Entered(event->reason());
+    entering_ = false;
+    QWidget::focusInEvent(event);
+}
+
+void TSpinEdit::focusOutEvent(QFocusEvent* event) {
+    edit_->Forward(event);
+    Left(event->reason());
+    QWidget::focusOutEvent(event);
+}
+
+void TSpinEdit::keyPressEvent(QKeyEvent* event) {
+    edit_->Forward(event);
+}
+
+void TSpinEdit::keyReleaseEvent(QKeyEvent* event) {
+    edit_->Forward(event);
+}
+
+QVariant TSpinEdit::inputMethodQuery(Qt::InputMethodQuery query) const {
+    return edit_->inputMethodQuery(query);
+}
+
 std::optional<std::int32_t> TSpinEdit::Correction() const {
     const std::int32_t value = Value();
     if (Clamp(value) == value) {
@@ -338,8 +389,8 @@ void TSpinEdit::ArrowPressed(SpinArrow* arrow) {
         return;
     }
     // The field that had the focus is left (and corrected) before anything else happens.
-    if (!edit_->hasFocus()) {
-        edit_->setFocus(Qt::OtherFocusReason);
+    if (!hasFocus()) {
+        setFocus(Qt::OtherFocusReason);
     }
     pressed_ = arrow;
     overPressed_ = true;
@@ -396,6 +447,13 @@ void TSpinEdit::CancelArrowPress() {
 // A press whose release never comes (the window lost activation, the field was hidden or
 // disabled) stops repeating instead of stepping on.
 bool TSpinEdit::event(QEvent* event) {
+    // The text box decides which shortcuts it takes (its editing keys) while the field has
+    // the focus.
+    if (event->type() == QEvent::ShortcutOverride || event->type() == QEvent::InputMethod) {
+        if (edit_->Forward(event)) {
+            return true;
+        }
+    }
     if (event->type() == QEvent::WindowDeactivate ||
         (event->type() == QEvent::EnabledChange && !isEnabled())) {
         CancelArrowPress();

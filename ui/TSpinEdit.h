@@ -1,4 +1,6 @@
-// The integer spin field: a one-line text box with up and down arrow buttons at its right.
+// The integer spin field: a one-line text box with up and down arrow buttons at its right. The
+// field itself holds the keyboard focus (its text box is its focus proxy) and is one object
+// for screen readers.
 //
 // Its text is its only state: every read of Value converts the text anew, and a text that is
 // not a whole number reads as MinValue. The field corrects an out-of-range number when the
@@ -7,6 +9,7 @@
 // arrow buttons with auto-repeat.
 #pragma once
 
+#include <QString>
 #include <QWidget>
 #include <cstdint>
 #include <functional>
@@ -90,6 +93,8 @@ public:
     // and control characters other than carriage return.
     static bool IsAcceptedCharacter(QChar typed, QChar decimalSeparator);
 
+    QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
+
 Q_SIGNALS:
     // A key was refused: a character the field does not take, or Enter. Nothing else happens.
     void KeyRefused();
@@ -98,6 +103,10 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
     bool event(QEvent* event) override;
     void hideEvent(QHideEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
 
 private:
     friend class SpinLineEdit;
@@ -129,6 +138,8 @@ private:
     std::int32_t maxValue_ = 100;
     std::int32_t increment_ = 1;
 
+    QString lastText_;             // the text before its latest change, for screen readers
+    bool entering_ = false;        // the focus is coming in (its selection is not news)
     SpinArrow* pressed_ = nullptr; // the arrow held down, if any
     bool overPressed_ = false;     // the pointer is over the arrow held down
     bool firstRepeat_ = false;     // the next timeout is the first after the press

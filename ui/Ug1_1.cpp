@@ -13,7 +13,10 @@
 #include <QPixmap>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QShortcut>
 #include <QShowEvent>
+#include <QTextBlock>
+#include <QTextDocument>
 #include <algorithm>
 
 #include "calc/Presets.h"
@@ -187,6 +190,9 @@ void TForm1::BuildLayout() {
     ComboBox1->setEditable(false);
     ComboBox1->setCurrentIndex(0);
     ComboBox1->setAccessibleName(QString::fromUtf8("Спасатель"));
+    // Choosing with the arrow keys while the list is closed changes only the entry shown.
+    ComboBox1->setAccessibleDescription(
+        QString::fromUtf8("Спасатель применяется, когда список открыт и закрыт"));
     QPalette listPalette = ComboBox1->palette();
     listPalette.setColor(QPalette::Button, listPalette.color(QPalette::HighlightedText));
     listPalette.setColor(QPalette::Base, listPalette.color(QPalette::HighlightedText));
@@ -210,7 +216,7 @@ void TForm1::BuildLayout() {
         control->installEventFilter(this);
     }
     for (TSpinEdit* field : {SpinEdit1, SpinEdit2, SpinEdit3}) {
-        field->Edit()->installEventFilter(this);
+        field->installEventFilter(this);
     }
     Memo1->setFocus(Qt::OtherFocusReason); // the first control in tab order
 }
@@ -234,6 +240,20 @@ void TForm1::BuildMenu() {
     platform::BindHandler(context_.services, N3, &QAction::triggered, this, &TForm1::N3Click);
     platform::BindHandler(context_.services, about1, &QAction::triggered, this,
                           &TForm1::about1Click);
+    // Connected after the handlers, so that each runs once its command is done.
+    for (QAction* item : {Snap1, N1, N3, about1}) {
+        connect(item, &QAction::triggered, this, &TForm1::MenuCommandDone);
+    }
+
+    // F10 enters the menu bar as a tap of Alt does, and leaves it again.
+    auto* f10 = new QShortcut(QKeySequence(Qt::Key_F10), this);
+    connect(f10, &QShortcut::activated, this, &TForm1::EnterMenuBar);
+    // Which control had the focus last, for the keyboard's return from the menu bar.
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget* /*old*/, QWidget* now) {
+        if (now != nullptr && now != MainMenu1 && now->window() == this) {
+            lastControl_ = now;
+        }
+    });
 
     // Until it is shown, the window counts with no frame.
     setFixedSize(OuterSizeFor(QMargins(), MainMenu1->sizeHint().height()));
@@ -296,6 +316,14 @@ void TForm1::BitBtn1Click(QObject* /*Sender*/) {
     Memo1Clear();
     calc::FormatResultLines(State.RescuerHeightCm, result, context_.decimalSeparator(),
                             [this](std::string_view line) { Memo1Add(line); });
+    AnnounceResults();
+}
+
+// A screen reader hears the first result line where the focus is (on OK, in the list or in
+// the box itself) without the focus moving: the box announces it.
+void TForm1::AnnounceResults() {
+    const QString first = Memo1->document()->firstBlock().text();
+    Announce(Memo1, first);
 }
 
 void TForm1::Memo1Clear() {
@@ -310,6 +338,35 @@ void TForm1::Memo1Add(std::string_view line) {
 }
 
 // ---- Window placement and keyboard ---------------------------------------------------
+
+// The menu bar's keyboard mode is the one a tap of Alt gives (the first item highlighted, the
+// arrows moving along the bar, Escape leaving it with the focus back where it was); Qt enters
+// it only on that tap, so F10 gives the focused control the same tap.
+void TForm1::EnterMenuBar() {
+    QWidget* target = QApplication::focusWidget() != nullptr ? QApplication::focusWidget() : this;
+    QKeyEvent altDown(QEvent::KeyPress, Qt::Key_Alt, Qt::AltModifier);
+    QCoreApplication::sendEvent(target, &altDown);
+    QKeyEvent altUp(QEvent::KeyRelease, Qt::Key_Alt, Qt::NoModifier);
+    QCoreApplication::sendEvent(target, &altUp);
+}
+
+// A command chosen from the keyboard runs while the menu bar holds the focus; one that opened
+// a box or a dialog leaves it there when it ends (the box gives the focus back to the bar).
+// Once the menu bar has finished with the command, the control that had the focus before the
+// menu was entered gets it back, as it does after a command that opened nothing.
+void TForm1::MenuCommandDone() {
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            QWidget* control = lastControl_.data();
+            if (focusWidget() != MainMenu1 || MainMenu1->activeAction() != nullptr ||
+                control == nullptr || !control->isVisible() || !control->isEnabled()) {
+                return;
+            }
+            control->setFocus(Qt::MenuBarFocusReason);
+        },
+        Qt::QueuedConnection);
+}
 
 QSize TForm1::OuterSizeFor(QMargins frame, int menuHeight) {
     // The laid-out client area with its inner border and the menu bar, inside the frame; the

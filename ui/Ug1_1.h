@@ -18,6 +18,7 @@
 #include <QFont>
 #include <QMainWindow>
 #include <QMargins>
+#include <QPointer>
 #include <QRect>
 #include <QString>
 #include <cstdint>
@@ -124,6 +125,9 @@ private:
     bool HandleWindowKey(QWidget* control, QKeyEvent* key);
     // The decimal separator in force, as the spin fields compare typed characters with it.
     QChar TypedSeparator() const;
+    void EnterMenuBar();
+    void MenuCommandDone();
+    void AnnounceResults();
 
     Context context_;
     std::string memoText_;
@@ -131,7 +135,8 @@ private:
     int snapBuffer_ = 15;
     bool shownOnce_ = false;
     bool snapping_ = false;
-    QRect lastFrame_; // the frame where the last move left the window
+    QRect lastFrame_;               // the frame where the last move left the window
+    QPointer<QWidget> lastControl_; // the control that had the focus last (never the menu bar)
 };
 
 // The window's font: "MS Sans Serif" at 13 pixels where the system has it, else the system's

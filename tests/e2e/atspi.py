@@ -8,9 +8,16 @@ reader does. Used by the end-to-end scripts inside a private D-Bus session.
     atspi.py PID press-menu CAPTION    chooses a menu item by its action
     atspi.py PID press-box-ok TITLE    presses OK in the program's box titled TITLE
     atspi.py PID box-text TITLE        prints the text a screen reader reads in the box
+    atspi.py PID watch FILE            writes the program's focus, value and showing events to
+                                       FILE, one a line, until it is ended (after "ready")
+    atspi.py PID words-at-end [REGEX]  asks every text object of the program for the word at
+                                       its end; each answer must come within a second (and
+                                       one text asked must match REGEX)
 
 Every wait is for a condition, bounded by a deadline; a failure prints why and exits 1.
 """
+import re
+import signal
 import sys
 import time
 
@@ -155,12 +162,83 @@ def calculate(frame, values):
     sys.stdout.write(text + "\n")
 
 
+def describe(node):
+    try:
+        role = node.getRoleName()
+    except Exception:
+        role = "?"
+    return f"{role}\t{node.name}"
+
+
+def watch(pid, path):
+    """Writes each event of the program as TYPE<TAB>ROLE<TAB>NAME<TAB>DETAIL, flushed at once."""
+    out = open(path, "w", buffering=1, encoding="utf-8")
+
+    def on_event(event):
+        try:
+            if event.host_application.get_process_id() != pid:
+                return
+            source = event.source
+            detail = ""
+            if event.type.startswith("object:property-change:accessible-value") or \
+                    event.type.startswith("object:value-changed"):
+                detail = f"{source.queryValue().currentValue:g}"
+            elif event.type.startswith("object:state-changed"):
+                detail = str(event.detail1)
+            out.write(f"{event.type}\t{describe(source)}\t{detail}\n")
+        except Exception as error:  # a source gone meanwhile
+            out.write(f"error\t{error}\n")
+
+    pyatspi.Registry.registerEventListener(
+        on_event, "focus:", "object:property-change:accessible-value", "object:value-changed",
+        "object:state-changed:showing")
+    signal.signal(signal.SIGTERM, lambda *_: pyatspi.Registry.stop())
+    out.write("ready\n")
+    pyatspi.Registry.start()
+
+
+def words_at_end(app):
+    """Every text object answers the word at its end (where a finder that loops would never
+    answer); the bus gives up on a call after a second, which fails the check."""
+    pyatspi.Atspi.set_timeout(1000, 1000)
+    asked = []
+    for node in walk(app):
+        try:
+            text = node.queryText()
+        except NotImplementedError:
+            continue
+        length = text.characterCount
+        started = time.monotonic()
+        try:
+            word, start, end = text.getTextAtOffset(length, pyatspi.TEXT_BOUNDARY_WORD_START)
+        except Exception as error:
+            fail(f"{node.getRoleName()} {node.name!r} gave no word at its end {length}: {error}")
+        took = time.monotonic() - started
+        if took > 1.0:
+            fail(f"{node.getRoleName()} {node.name!r} answered after {took:.1f}s")
+        asked.append(f"{node.getRoleName()} {node.name!r} {text.getText(0, length)!r}: "
+                     f"{word!r} ({start}, {end}) in {took * 1000:.0f} ms")
+    print("\n".join(asked))
+    return asked
+
+
 def main():
     if len(sys.argv) < 3:
         fail(__doc__)
     pid = int(sys.argv[1])
     command = sys.argv[2]
+    if command == "watch":
+        watch(pid, sys.argv[3])
+        return
     app = wait_for("the program on the accessibility bus", lambda: application(pid))
+    if command == "words-at-end":
+        # Optionally a pattern that one of the texts asked must match (the dialog's name).
+        asked = words_at_end(app)
+        if sum("spin button" in line for line in asked) != 3:
+            fail("not three spin fields asked")
+        if len(sys.argv) > 3 and not any(re.search(sys.argv[3], line) for line in asked):
+            fail(f"no text matching {sys.argv[3]!r} was asked")
+        return
     if command == "tree":
         check_tree(main_frame(app))
     elif command == "calculate":
@@ -169,7 +247,8 @@ def main():
         # The item's command runs before the call returns: one that opens a box keeps this
         # call waiting until the box is closed (by another call).
         item = wait_for(f"the menu item {sys.argv[3]!r}", lambda: find_one(
-            main_frame(app), pyatspi.ROLE_MENU_ITEM, sys.argv[3]))
+            main_frame(app), pyatspi.ROLE_MENU_ITEM, sys.argv[3]) or find_one(
+            main_frame(app), pyatspi.ROLE_CHECK_BOX, sys.argv[3]))
         action(item, "Press")()
     elif command == "press-box-ok":
         title = sys.argv[3]

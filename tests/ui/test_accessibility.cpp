@@ -1,20 +1,32 @@
 // What a screen reader sees of the window and what it can do through it: the spin fields as
-// spin buttons named by their labels, with their value and range, settable with the same
-// clamping as the program's own set; the list, the result box and OK with Russian names.
+// spin buttons named by their labels that hold the focus themselves, with their value, range
+// and whole text, settable with the same clamping as the program's own set; the list with its
+// entry as value and text; the result box and OK with Russian names; the snapping item as a
+// check box; text questions about words that answer at every offset; the keyboard back in its
+// control after a menu command chosen from the keyboard, also through F10.
 #include <QAccessible>
 #include <QAccessibleWidget>
+#include <QAction>
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QTextBlock>
 #include <QToolButton>
 #include <cmath>
 #include <limits>
+#include <utility>
 #include <vector>
 
 #include "platform/Application.h"
+#include "tests/support/Watchdog.h"
 #include "tests/support/WindowTest.h"
+#include "ui/Accessibility.h"
 #include "ui/TComboBox.h"
 #include "ui/TSpinEdit.h"
 
@@ -67,20 +79,71 @@ TEST_F(AccessibilityTest, SpinFieldsAreSpinButtonsNamedByTheirLabels) {
         EXPECT_EQ(value->currentValue().toInt(), row.field->Value());
         EXPECT_EQ(value->minimumStepSize().toInt(), 1);
 
-        // One child, the text box, named alike; the arrow buttons are not buttons of their
-        // own, their steps are the field's increase and decrease actions.
-        ASSERT_EQ(field->childCount(), 1);
-        QAccessibleInterface* text = field->child(0);
-        ASSERT_NE(text, nullptr);
-        EXPECT_EQ(text->object(), row.field->Edit());
-        EXPECT_EQ(text->role(), QAccessible::EditableText);
-        EXPECT_EQ(text->text(QAccessible::Name), row.label->text());
-        EXPECT_EQ(text->parent()->object(), row.field);
-        EXPECT_EQ(field->indexOfChild(text), 0);
+        // One object: the text box and the arrow buttons are parts of it, the arrows' steps
+        // its increase and decrease actions.
+        EXPECT_EQ(field->childCount(), 0);
         const QStringList actions = field->actionInterface()->actionNames();
         EXPECT_TRUE(actions.contains(QAccessibleActionInterface::increaseAction()));
         EXPECT_TRUE(actions.contains(QAccessibleActionInterface::decreaseAction()));
+        EXPECT_TRUE(field->state().focusable);
+        EXPECT_TRUE(field->state().editable);
     }
+}
+
+// The focus, the value and the text are one object's: the one a screen reader is told has
+// the focus is the one whose value and text it reads.
+TEST_F(AccessibilityTest, TheSpinButtonHasTheFocusAndItsWholeTextItself) {
+    QTest::keyClick(form->Memo1, Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), static_cast<QWidget*>(form->SpinEdit1));
+    QAccessibleInterface* field = Describe(form->SpinEdit1);
+    ASSERT_NE(field, nullptr);
+    EXPECT_TRUE(field->state().focused);
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(QApplication::focusWidget()), field);
+
+    QAccessibleTextInterface* text = field->textInterface();
+    ASSERT_NE(text, nullptr);
+    ASSERT_NE(field->editableTextInterface(), nullptr);
+    EXPECT_EQ(text->characterCount(), 3);
+    EXPECT_EQ(text->text(0, 3).toStdString(), "150");
+    EXPECT_EQ(text->text(0, -1).toStdString(), "150");
+    // Entered by Tab: the whole text is selected.
+    ASSERT_EQ(text->selectionCount(), 1);
+    int start = -1;
+    int end = -1;
+    text->selection(0, &start, &end);
+    EXPECT_EQ(std::pair(start, end), std::pair(0, 3));
+
+    // Stepped with Up: the value and the text of the same object change.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Up);
+    EXPECT_EQ(field->valueInterface()->currentValue().toInt(), 151);
+    EXPECT_EQ(text->text(0, text->characterCount()).toStdString(), "151");
+
+    // One run of attributes covers the whole text at every offset, so that a screen reader
+    // reading by runs reads every character.
+    for (int offset = 0; offset <= 3; ++offset) {
+        SCOPED_TRACE(offset);
+        text->attributes(offset, &start, &end);
+        EXPECT_EQ(std::pair(start, end), std::pair(0, 3));
+    }
+    // Caret and selection set from outside stay inside the text.
+    text->setCursorPosition(99);
+    EXPECT_EQ(text->cursorPosition(), 3);
+    text->setSelection(0, 1, 2);
+    EXPECT_EQ(form->SpinEdit1->Edit()->selectedText().toStdString(), "5");
+}
+
+TEST_F(AccessibilityTest, TextChangedFromOutsideFollowsTheFieldsOwnRules) {
+    QAccessibleEditableTextInterface* editable = Describe(form->SpinEdit2)->editableTextInterface();
+    ASSERT_NE(editable, nullptr);
+    editable->replaceText(0, 2, QStringLiteral("75"));
+    EXPECT_EQ(form->SpinEdit2->Text().toStdString(), "75");
+    editable->insertText(2, QStringLiteral("\n9"));
+    EXPECT_EQ(form->SpinEdit2->Text().toStdString(), "75") << "no line break gets in";
+    editable->insertText(0, QStringLiteral("12"));
+    EXPECT_EQ(form->SpinEdit2->Text().toStdString(), "127") << "three characters at most";
+    editable->deleteText(1, 99);
+    EXPECT_EQ(form->SpinEdit2->Text().toStdString(), "1");
+    EXPECT_TRUE(form->Memo1Text().empty()) << "editing runs no handler";
 }
 
 TEST_F(AccessibilityTest, AValueSetFromOutsideIsClampedAndWrittenLikeTheProgramsOwn) {
@@ -143,7 +206,17 @@ TEST_F(AccessibilityTest, TheListIsNamedForWhatItChoosesAndShowsItsEntryAsItsVal
         form->ComboBox1->setCurrentIndex(index);
         EXPECT_EQ(list->text(QAccessible::Name).toStdString(), "Спасатель");
         EXPECT_EQ(list->text(QAccessible::Value), form->ComboBox1->itemText(index));
+        // Its text is the entry too (screen readers read a list's value there).
+        QAccessibleTextInterface* text = list->textInterface();
+        ASSERT_NE(text, nullptr);
+        EXPECT_EQ(text->text(0, text->characterCount()), form->ComboBox1->itemText(index));
     }
+    // Its description says when an entry is applied, since the arrow keys on the closed list
+    // change only the entry shown.
+    EXPECT_EQ(list->text(QAccessible::Description).toStdString(),
+              "Спасатель применяется, когда список открыт и закрыт");
+    EXPECT_FALSE(list->state().editable);
+    EXPECT_TRUE(list->state().collapsed);
     // Its child is the list of the four entries.
     ASSERT_EQ(list->childCount(), 1);
     QAccessibleInterface* entries = list->child(0);
@@ -199,6 +272,234 @@ TEST_F(AccessibilityTest, ResultBoxAndOkHaveRussianNamesAndOkCalculatesByItsActi
     EXPECT_TRUE(lines[2].contains(QStringLiteral("8")) &&
                 lines[2].contains(QStringLiteral("0782156237037")))
         << lines[2].toStdString();
+}
+
+// ---- The menu bar ----------------------------------------------------------------------
+
+TEST_F(AccessibilityTest, TheSnappingItemIsACheckBoxWithItsStateAndItsCaption) {
+    QAccessibleInterface* bar = Describe(form->MainMenu1);
+    ASSERT_NE(bar, nullptr);
+    ASSERT_EQ(bar->childCount(), 4);
+    struct Item {
+        QAction* item;
+        QAccessible::Role role;
+        const char* name;
+    };
+    const std::vector<Item> rows = {{form->Snap1, QAccessible::CheckBox, "Snap X"},
+                                    {form->N1, QAccessible::MenuItem, "Сохранить в файл"},
+                                    {form->N3, QAccessible::MenuItem, "Быстрое сохранение"},
+                                    {form->about1, QAccessible::MenuItem, "about"}};
+    for (int index = 0; index < 4; ++index) {
+        const Item& row = rows[static_cast<std::size_t>(index)];
+        SCOPED_TRACE(row.name);
+        QAccessibleInterface* item = bar->child(index);
+        ASSERT_NE(item, nullptr);
+        EXPECT_EQ(item->object(), row.item);
+        EXPECT_EQ(item->role(), row.role);
+        EXPECT_EQ(item->text(QAccessible::Name).toStdString(), row.name);
+        EXPECT_EQ(bar->indexOfChild(item), index) << "the bar finds its item";
+        EXPECT_EQ(item->parent(), bar);
+        EXPECT_EQ(item->state().checkable, row.item == form->Snap1);
+        EXPECT_FALSE(item->state().checked);
+        EXPECT_EQ(item->rect().center(),
+                  form->MainMenu1->mapToGlobal(form->MainMenu1->actionGeometry(row.item).center()));
+    }
+    EXPECT_EQ(bar->child(0)->text(QAccessible::Accelerator).toStdString(), "Alt+S");
+
+    // Pressed through its action: the state flips, the command runs, the caption follows.
+    QAccessibleInterface* snap = bar->child(0);
+    snap->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+    EXPECT_TRUE(form->ScreenSnap());
+    EXPECT_TRUE(snap->state().checked);
+    EXPECT_EQ(snap->text(QAccessible::Name).toStdString(), "Snap V");
+    snap->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    EXPECT_FALSE(form->ScreenSnap());
+    EXPECT_FALSE(snap->state().checked);
+}
+
+// ---- Text questions ----------------------------------------------------------------------
+
+TEST(TextSegmentTest, EverySegmentQuestionHasAnAnswerAtEveryOffset) {
+    using ui::SegmentPlace;
+    struct Case {
+        const char* text;
+        int offset;
+        QAccessible::TextBoundaryType boundary;
+        SegmentPlace place;
+        int start;
+        int end;
+    };
+    const std::vector<Case> cases = {
+        // Words begin with a letter or digit and take what follows them up to the next word.
+        {"150", 3, QAccessible::WordBoundary, SegmentPlace::At, 0, 3}, // the end: last word
+        {"150", 0, QAccessible::WordBoundary, SegmentPlace::At, 0, 3},
+        {"150", 3, QAccessible::WordBoundary, SegmentPlace::Before, 0, 0},
+        {"150", 3, QAccessible::WordBoundary, SegmentPlace::After, 3, 3},
+        {"+50", 0, QAccessible::WordBoundary, SegmentPlace::At, 0, 1},
+        {"+50", 3, QAccessible::WordBoundary, SegmentPlace::At, 1, 3},
+        {"+50", 3, QAccessible::WordBoundary, SegmentPlace::Before, 0, 1},
+        {"1,5", 1, QAccessible::WordBoundary, SegmentPlace::At, 0, 2},
+        {"1,5", 0, QAccessible::WordBoundary, SegmentPlace::After, 2, 3},
+        {"1-3-2024_9-7-3.txt", 18, QAccessible::WordBoundary, SegmentPlace::At, 15, 18},
+        {"1-3-2024_9-7-3.txt", 15, QAccessible::WordBoundary, SegmentPlace::Before, 13, 15},
+        {"my report.txt", 2, QAccessible::WordBoundary, SegmentPlace::At, 0, 3},
+        {"", 0, QAccessible::WordBoundary, SegmentPlace::At, 0, 0},
+        {"", 0, QAccessible::CharBoundary, SegmentPlace::At, 0, 0},
+        // Characters; at the end there is none.
+        {"150", 1, QAccessible::CharBoundary, SegmentPlace::At, 1, 2},
+        {"150", 3, QAccessible::CharBoundary, SegmentPlace::At, 3, 3},
+        {"150", 3, QAccessible::CharBoundary, SegmentPlace::Before, 2, 3},
+        {"150", 0, QAccessible::CharBoundary, SegmentPlace::Before, 0, 0},
+        // One line, one sentence, one paragraph: the whole text.
+        {"150", 3, QAccessible::LineBoundary, SegmentPlace::At, 0, 3},
+        {"150", 1, QAccessible::SentenceBoundary, SegmentPlace::At, 0, 3},
+        {"150", 2, QAccessible::ParagraphBoundary, SegmentPlace::After, 3, 3},
+        {"150", 0, QAccessible::NoBoundary, SegmentPlace::At, 0, 3},
+        // Outside the text: no segment.
+        {"150", 4, QAccessible::WordBoundary, SegmentPlace::At, -1, -1},
+        {"150", -1, QAccessible::CharBoundary, SegmentPlace::At, -1, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.text) + " @" + std::to_string(c.offset) + " boundary " +
+                     std::to_string(c.boundary) + " place " +
+                     std::to_string(static_cast<int>(c.place)));
+        const ui::TextSegment segment =
+            ui::FindTextSegment(QString::fromUtf8(c.text), c.offset, c.boundary, c.place);
+        EXPECT_EQ(std::pair(segment.start, segment.end), std::pair(c.start, c.end));
+    }
+}
+
+// Every one-line text box answers the word at its very end (where Qt's own answer never
+// comes): the spin fields and the save dialog's file name.
+TEST_F(AccessibilityTest, TheWordAtTheEndOfEveryTextIsAnsweredAndRead) {
+    services.saveDialogAnswer = [](QFileDialog& dialog) {
+        QLineEdit* name = nullptr;
+        for (QLineEdit* edit : dialog.findChildren<QLineEdit*>()) {
+            if (edit->text().endsWith(QStringLiteral(".txt")) || edit->text().contains(u'_')) {
+                name = edit;
+            }
+        }
+        EXPECT_NE(name, nullptr) << "the dialog has a file name box";
+        if (name == nullptr) {
+            return false;
+        }
+        name->setText(QStringLiteral("отчёт за март.txt"));
+        QAccessibleInterface* box = QAccessible::queryAccessibleInterface(name);
+        EXPECT_NE(box, nullptr);
+        if (box == nullptr || box->textInterface() == nullptr) {
+            ADD_FAILURE() << "the file name box has no text";
+            return false;
+        }
+        EXPECT_EQ(box->role(), QAccessible::EditableText);
+        QAccessibleTextInterface* text = box->textInterface();
+        const int length = text->characterCount();
+        int start = -1;
+        int end = -1;
+        EXPECT_EQ(text->textAtOffset(length, QAccessible::WordBoundary, &start, &end).toStdString(),
+                  "txt");
+        EXPECT_EQ(std::pair(start, end), std::pair(length - 3, length));
+        EXPECT_EQ(
+            text->textBeforeOffset(length, QAccessible::WordBoundary, &start, &end).toStdString(),
+            "март.");
+        EXPECT_EQ(text->text(0, length).toStdString(), "отчёт за март.txt");
+        return false; // cancelled
+    };
+    for (ui::TSpinEdit* field : {form->SpinEdit1, form->SpinEdit2, form->SpinEdit3}) {
+        QAccessibleTextInterface* text = Describe(field)->textInterface();
+        ASSERT_NE(text, nullptr);
+        const int length = text->characterCount();
+        int start = -1;
+        int end = -1;
+        EXPECT_EQ(text->textAtOffset(length, QAccessible::WordBoundary, &start, &end),
+                  field->Text());
+        EXPECT_EQ(std::pair(start, end), std::pair(0, length));
+    }
+    form->N1->trigger();
+    EXPECT_EQ(services.saveDialogsShown, 1);
+}
+
+// ---- The keyboard and the menu bar ---------------------------------------------------------
+
+// F10 enters the menu bar as a tap of Alt does; a command chosen there gives the keyboard
+// back to the control that had it, also after a box or dialog took the focus meanwhile.
+TEST_F(AccessibilityTest, AfterAMenuCommandChosenFromTheKeyboardTheFocusIsBackInItsControl) {
+    // The save dialog opens for real, takes the focus and is cancelled, as a user cancels
+    // it; then the main window is active again, as the desktop's services make it.
+    services.saveDialogAnswer = [this](QFileDialog& dialog) {
+        const testsupport::ExpectModal cancel(
+            [](QWidget* modal) { static_cast<QDialog*>(modal)->reject(); });
+        const bool confirmed = dialog.exec() == QDialog::Accepted;
+        form->activateWindow();
+        return confirmed;
+    };
+    struct Case {
+        const char* what;
+        QWidget* control;
+        int rights; // how far along the bar: Snap1, N1, N3, about1
+    };
+    const std::vector<Case> cases = {
+        {"Snap in the height field", form->SpinEdit1, 0},
+        {"save dialog cancelled from the list", form->ComboBox1, 1},
+        {"quick save from OK", form->BitBtn1, 2},
+        {"about from the result box", form->Memo1, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.control->setFocus(Qt::TabFocusReason);
+        ASSERT_EQ(QApplication::focusWidget(), c.control);
+        QTest::keyClick(c.control, Qt::Key_F10);
+        ASSERT_EQ(QApplication::focusWidget(), form->MainMenu1) << "F10 enters the menu bar";
+        EXPECT_EQ(form->MainMenu1->activeAction(), form->Snap1);
+        for (int i = 0; i < c.rights; ++i) {
+            QTest::keyClick(form->MainMenu1, Qt::Key_Right);
+        }
+        QTest::keyClick(form->MainMenu1, Qt::Key_Return);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == c.control; }))
+            << "the focus is on "
+            << (QApplication::focusWidget() != nullptr
+                    ? QApplication::focusWidget()->metaObject()->className()
+                    : "nothing");
+        EXPECT_EQ(form->MainMenu1->activeAction(), nullptr);
+    }
+    EXPECT_EQ(services.saveDialogsShown, 1);
+    EXPECT_EQ(services.boxes.size(), 1U) << "the quick save's confirmation";
+    EXPECT_EQ(services.openedDocuments.size(), 1U);
+}
+
+TEST_F(AccessibilityTest, F10LeavesTheMenuBarAgainAndEscapeToo) {
+    form->SpinEdit2->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(form->SpinEdit2, Qt::Key_F10);
+    ASSERT_EQ(QApplication::focusWidget(), form->MainMenu1);
+    QTest::keyClick(form->MainMenu1, Qt::Key_F10);
+    EXPECT_EQ(QApplication::focusWidget(), static_cast<QWidget*>(form->SpinEdit2));
+    QTest::keyClick(form->SpinEdit2, Qt::Key_F10);
+    QTest::keyClick(form->MainMenu1, Qt::Key_Escape);
+    EXPECT_EQ(QApplication::focusWidget(), static_cast<QWidget*>(form->SpinEdit2));
+    EXPECT_EQ(form->MainMenu1->activeAction(), nullptr);
+}
+
+// ---- The results -------------------------------------------------------------------------
+
+// When OK has filled the result box, the box's notification carries the first line.
+TEST_F(AccessibilityTest, TheResultBoxAnnouncesItsFirstLine) {
+    QAccessibleInterface* memo = Describe(form->Memo1);
+    ASSERT_NE(memo, nullptr);
+    form->BitBtn1->click();
+    QObject* announcement = nullptr;
+    for (QObject* child : form->Memo1->children()) {
+        QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(child);
+        if (iface != nullptr && iface->role() == QAccessible::Notification) {
+            announcement = child;
+        }
+    }
+    ASSERT_NE(announcement, nullptr);
+    QAccessibleInterface* notification = QAccessible::queryAccessibleInterface(announcement);
+    EXPECT_EQ(notification->text(QAccessible::Name), form->Memo1->document()->firstBlock().text());
+    EXPECT_TRUE(notification->text(QAccessible::Name).startsWith(QString::fromUtf8("Рост = ")));
+    EXPECT_EQ(notification->text(QAccessible::Description).toStdString(), "Результаты расчёта");
+    EXPECT_EQ(notification->parent(), memo);
+    EXPECT_FALSE(notification->state().invisible);
+    EXPECT_EQ(QApplication::focusWidget(), form->Memo1) << "the focus did not move";
 }
 
 TEST_F(AccessibilityTest, TheWindowsIconNameIsTheApplicationTitle) {

@@ -36,7 +36,7 @@ protected:
     void Focus(ui::TSpinEdit* field) {
         ShowWindow();
         field->Edit()->setFocus(Qt::TabFocusReason);
-        ASSERT_EQ(QApplication::focusWidget(), field->Edit());
+        ASSERT_EQ(QApplication::focusWidget(), static_cast<QWidget*>(field));
     }
 
     // Replaces the whole text of the focused field through the clipboard, as a user pastes.
@@ -137,7 +137,7 @@ TEST_F(InputFieldsTest, TabCorrectsANumberOutOfRangeAndLeavesEveryOtherTextAsItI
         SCOPED_TRACE(std::string(c.text) + " in " + c.field->accessibleName().toStdString());
         FocusHolding(c.field, QString::fromUtf8(c.text));
         QTest::keyClick(c.field->Edit(), Qt::Key_Tab);
-        EXPECT_NE(QApplication::focusWidget(), c.field->Edit());
+        EXPECT_NE(QApplication::focusWidget(), static_cast<QWidget*>(c.field));
         EXPECT_EQ(c.field->Text(), c.after);
         EXPECT_EQ(c.field->Value(), c.value);
     }
@@ -176,7 +176,7 @@ TEST_F(InputFieldsTest, EveryWayOfLeavingForAnotherControlCorrects) {
         SCOPED_TRACE(c.name);
         FocusHolding(form->SpinEdit1, QStringLiteral("999"));
         c.leave();
-        EXPECT_NE(QApplication::focusWidget(), form->SpinEdit1->Edit());
+        EXPECT_NE(QApplication::focusWidget(), static_cast<QWidget*>(form->SpinEdit1));
         EXPECT_EQ(form->SpinEdit1->Text(), "230");
     }
 }
@@ -198,7 +198,7 @@ TEST_F(InputFieldsTest, ClicksThatTakeNoFocusDoNotCorrect) {
                                  ? QPoint(c.target->width() - 5, c.target->height() / 2)
                                  : QPoint(2, 2);
         QTest::mouseClick(c.target, Qt::LeftButton, {}, where);
-        EXPECT_EQ(QApplication::focusWidget(), form->SpinEdit1->Edit());
+        EXPECT_EQ(QApplication::focusWidget(), static_cast<QWidget*>(form->SpinEdit1));
         EXPECT_EQ(form->SpinEdit1->Text(), "999");
     }
 }
@@ -216,7 +216,8 @@ TEST_F(InputFieldsTest, LosingActivationToAnotherWindowDoesNotCorrect) {
     }
     form->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
-    EXPECT_EQ(QApplication::focusWidget(), form->SpinEdit1->Edit()) << "the field kept the focus";
+    EXPECT_EQ(QApplication::focusWidget(), static_cast<QWidget*>(form->SpinEdit1))
+        << "the field kept the focus";
     EXPECT_EQ(form->SpinEdit1->Text(), "999");
     QTest::keyClick(form->SpinEdit1->Edit(), Qt::Key_Tab);
     EXPECT_EQ(form->SpinEdit1->Text(), "230") << "leaving later still corrects";
@@ -226,25 +227,25 @@ TEST_F(InputFieldsTest, EnteringByKeyboardSelectsTheTextAndAClickPlacesTheCaret)
     ShowWindow();
     ASSERT_EQ(QApplication::focusWidget(), form->Memo1);
     QTest::keyClick(form->Memo1, Qt::Key_Tab);
-    ASSERT_EQ(QApplication::focusWidget(), form->SpinEdit1->Edit());
+    ASSERT_EQ(QApplication::focusWidget(), static_cast<QWidget*>(form->SpinEdit1));
     EXPECT_EQ(form->SpinEdit1->Edit()->selectedText(), "150");
 
     QTest::keyClick(form->SpinEdit1->Edit(), Qt::Key_Backtab, Qt::ShiftModifier);
     QTest::keyClick(form->Memo1, Qt::Key_Backtab, Qt::ShiftModifier); // round to the list
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
-    ASSERT_EQ(QApplication::focusWidget(), form->SpinEdit3->Edit());
+    ASSERT_EQ(QApplication::focusWidget(), static_cast<QWidget*>(form->SpinEdit3));
     EXPECT_EQ(form->SpinEdit3->Edit()->selectedText(), "25");
 
     // A click into the text of SpinEdit2, on its left end: the caret goes there.
     QTest::mouseClick(form->SpinEdit2->Edit(), Qt::LeftButton, {}, {2, 13});
-    ASSERT_EQ(QApplication::focusWidget(), form->SpinEdit2->Edit());
+    ASSERT_EQ(QApplication::focusWidget(), static_cast<QWidget*>(form->SpinEdit2));
     EXPECT_FALSE(form->SpinEdit2->Edit()->hasSelectedText());
     EXPECT_EQ(form->SpinEdit2->Edit()->cursorPosition(), 0);
 
     // Pressing an arrow brings the focus in and selects, like the keyboard.
     QTest::mousePress(form->SpinEdit1->UpButton(), Qt::LeftButton);
-    EXPECT_EQ(QApplication::focusWidget(), form->SpinEdit1->Edit());
+    EXPECT_EQ(QApplication::focusWidget(), static_cast<QWidget*>(form->SpinEdit1));
     EXPECT_EQ(form->SpinEdit1->Edit()->selectedText(), "150");
     QTest::mouseRelease(form->SpinEdit1->UpButton(), Qt::LeftButton);
 }
@@ -298,7 +299,7 @@ TEST_F(InputFieldsTest, EnterInAFieldBeepsAndChangesNothingThenOkCorrectsFirst) 
             QTest::keyClick(form->SpinEdit1->Edit(), key, modifiers);
             EXPECT_EQ(services.beeps - beeps, 1);
             EXPECT_EQ(form->SpinEdit1->Text(), "999");
-            EXPECT_EQ(QApplication::focusWidget(), form->SpinEdit1->Edit());
+            EXPECT_EQ(QApplication::focusWidget(), static_cast<QWidget*>(form->SpinEdit1));
             EXPECT_TRUE(form->Memo1Text().empty()) << "OK was not pressed";
         }
     }

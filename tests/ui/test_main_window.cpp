@@ -223,9 +223,8 @@ TEST_F(MainWindowTest, SpaceOnTheButtonClicksItAndEscapeDoesNothing) {
 
 TEST_F(MainWindowTest, TabAndShiftTabCycleThroughTheControlsInOrder) {
     ShowWindow();
-    const std::vector<QWidget*> order = {
-        form->Memo1,   form->SpinEdit1->Edit(), form->SpinEdit2->Edit(), form->SpinEdit3->Edit(),
-        form->BitBtn1, form->ComboBox1};
+    const std::vector<QWidget*> order = {form->Memo1,     form->SpinEdit1, form->SpinEdit2,
+                                         form->SpinEdit3, form->BitBtn1,   form->ComboBox1};
     for (std::size_t i = 0; i < order.size() * 2; ++i) {
         QWidget* from = order[i % order.size()];
         QWidget* to = order[(i + 1) % order.size()];
@@ -251,7 +250,7 @@ TEST_F(MainWindowTest, CtrlTabAndAltHeldMoveNoFocus) {
     const std::vector<Case> cases = {
         {"Ctrl+Tab in the box", form->Memo1, Qt::Key_Tab, Qt::ControlModifier},
         {"Alt+Tab in the box", form->Memo1, Qt::Key_Tab, Qt::AltModifier},
-        {"Alt+Tab in a field", form->SpinEdit1->Edit(), Qt::Key_Tab, Qt::AltModifier},
+        {"Alt+Tab in a field", form->SpinEdit1, Qt::Key_Tab, Qt::AltModifier},
         {"Alt+Right on the button", form->BitBtn1, Qt::Key_Right, Qt::AltModifier},
         {"Alt+Up on the button", form->BitBtn1, Qt::Key_Up, Qt::AltModifier},
     };
@@ -273,8 +272,8 @@ TEST_F(MainWindowTest, ArrowKeysOnTheButtonMoveTheFocusAlongTheTabOrder) {
     const std::vector<Case> cases = {
         {"Right", Qt::Key_Right, form->ComboBox1},
         {"Down", Qt::Key_Down, form->ComboBox1},
-        {"Left", Qt::Key_Left, form->SpinEdit3->Edit()},
-        {"Up", Qt::Key_Up, form->SpinEdit3->Edit()},
+        {"Left", Qt::Key_Left, form->SpinEdit3},
+        {"Up", Qt::Key_Up, form->SpinEdit3},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -87,7 +87,7 @@ protected:
     void Focus(ui::TSpinEdit* field) {
         ShowHost();
         field->Edit()->setFocus(Qt::TabFocusReason);
-        ASSERT_EQ(QApplication::focusWidget(), field->Edit());
+        ASSERT_EQ(QApplication::focusWidget(), static_cast<QWidget*>(field));
     }
 
     // Replaces the whole text of the focused field through the clipboard, as a user pastes.
@@ -206,7 +206,7 @@ TEST_F(SpinEditTest, EnterIsRefusedAndChangesNothing) {
         QTest::keyClick(height->Edit(), key);
         EXPECT_EQ(refusals - before, 1);
         EXPECT_EQ(height->Text(), "999") << "not corrected either";
-        EXPECT_EQ(QApplication::focusWidget(), height->Edit());
+        EXPECT_EQ(QApplication::focusWidget(), static_cast<QWidget*>(height));
     }
 }
 
@@ -316,7 +316,7 @@ TEST_F(ArrowButtonTest, APlainClickIsOneStepEachWay) {
     QTest::mouseClick(load->DownButton(), Qt::LeftButton);
     QTest::mouseClick(load->DownButton(), Qt::LeftButton);
     EXPECT_EQ(Text(), "20") << "down to the bound, and no further";
-    EXPECT_EQ(QApplication::focusWidget(), load->Edit());
+    EXPECT_EQ(QApplication::focusWidget(), static_cast<QWidget*>(load));
 }
 
 TEST_F(ArrowButtonTest, StepsOnlyWhileThePointerIsOverThePressedArrow) {
@@ -361,7 +361,7 @@ TEST_F(ArrowButtonTest, PressingAnArrowCorrectsTheFieldThatHadTheFocusFirst) {
     FocusHolding(height, QStringLiteral("999"));
     QTest::mousePress(Up(), Qt::LeftButton);
     EXPECT_EQ(height->Text(), "230") << "left and corrected at the press";
-    EXPECT_EQ(QApplication::focusWidget(), load->Edit());
+    EXPECT_EQ(QApplication::focusWidget(), static_cast<QWidget*>(load));
     EXPECT_EQ(Text(), "20");
     QTest::mouseRelease(Up(), Qt::LeftButton);
     EXPECT_EQ(Text(), "21");

@@ -1,0 +1,213 @@
+#!/usr/bin/env bash
+# A blind user's session with a real screen reader, Orca, in Russian, driven by the keyboard
+# alone: what Orca says on each step is read from its debug output (its SPEECH OUTPUT lines),
+# and the program's accessibility events are watched on the bus beside it.
+#
+# - Tab into the height field: a spin button named by its label with its whole value.
+# - Up there: the new value.
+# - Tab to the list, and choosing in it: the character shown.
+# - Enter on OK: the first result line, without the focus moving.
+# - Alt: the snapping item as a check box with its state.
+# - A menu command from the keyboard (quick save and its box, the save dialog cancelled, F10):
+#   the keyboard is back in the field, whose Up is heard again.
+# - Every text object, the save dialog's file name included, answers the word at its end.
+#
+# Orca needs speech: speech-dispatcher on ALSA, ALSA's default device a file PCM to /dev/null,
+# and a private home for Orca's and their settings. Orca runs before the program starts:
+# Qt 6.4 shows itself to a screen reader only when one was there at its start.
+if [ -z "${E2E_IN_DBUS_SESSION:-}" ]; then
+    exec env E2E_IN_DBUS_SESSION=1 dbus-run-session -- bash "$0" "$@"
+fi
+source "$(dirname "$0")/lib.sh" "$@"
+HERE=$(cd "$(dirname "$0")" && pwd)
+
+ORCA_PID=""
+BUS_PID=""
+WATCH_PID=""
+# Ends what this test started: the watcher, Orca, the speech server Orca started (its pid
+# file is in the test's runtime folder) and the bus. One that does not end on TERM within a
+# few seconds is killed.
+orca_stop() {
+    local pid=$1
+    if [ -n "$pid" ] && kill -0 "$pid" 2>/dev/null; then
+        kill "$pid" 2>/dev/null || true
+        E2E_APP_PID="" e2e_poll 5 e2e_process_ended "$pid" || kill -KILL "$pid" 2>/dev/null || true
+        wait "$pid" 2>/dev/null || true
+    fi
+}
+orca_cleanup() {
+    local speech=""
+    if [ -f "$E2E_TMP/runtime/speech-dispatcher/pid/speech-dispatcher.pid" ]; then
+        speech=$(cat "$E2E_TMP/runtime/speech-dispatcher/pid/speech-dispatcher.pid")
+    fi
+    orca_stop "$WATCH_PID"
+    orca_stop "$ORCA_PID"
+    if [ -n "$speech" ] && kill -0 "$speech" 2>/dev/null; then
+        kill "$speech" 2>/dev/null || true
+    fi
+    orca_stop "$BUS_PID"
+    WATCH_PID="" ORCA_PID="" BUS_PID=""
+}
+orca_failed() {
+    local log
+    for log in orca bus watch; do
+        if [ -s "$E2E_TMP/$log.log" ]; then
+            echo "[$E2E_NAME] output of $log (last lines):" >&2
+            tail -n 20 "$E2E_TMP/$log.log" | sed 's/^/    /' >&2
+        fi
+    done
+}
+# The test's status goes on to the shared clean-up, which ends with it (errors no longer end
+# the script here, so that the shared clean-up always runs).
+trap 'orca_status=$?; set +e; orca_cleanup; [ "$orca_status" -eq 0 ] || orca_failed; (exit "$orca_status"); e2e_cleanup' EXIT
+
+e2e_start_x
+/usr/libexec/at-spi-bus-launcher --launch-immediately >"$E2E_TMP/bus.log" 2>&1 &
+BUS_PID=$!
+e2e_wait 30 "the accessibility bus to start" dbus-send --session --print-reply \
+    --dest=org.a11y.Bus /org/a11y/bus org.a11y.Bus.GetAddress
+
+# Orca's, speech-dispatcher's and ALSA's settings in a home of their own.
+ORCA_HOME="$E2E_TMP/orca-home"
+mkdir -p "$ORCA_HOME/.config/speech-dispatcher" "$ORCA_HOME/.local/share"
+echo 'AudioOutputMethod "alsa"' >"$ORCA_HOME/.config/speech-dispatcher/speechd.conf"
+cat >"$ORCA_HOME/.asoundrc" <<'EOF'
+pcm.!default {
+    type file
+    slave.pcm "null"
+    file "/dev/null"
+}
+EOF
+SPOKEN="$E2E_TMP/orca.debug"
+(
+    cd "$ORCA_HOME"
+    exec env -u LANGUAGE HOME="$ORCA_HOME" XDG_CONFIG_HOME="$ORCA_HOME/.config" \
+        XDG_DATA_HOME="$ORCA_HOME/.local/share" XDG_RUNTIME_DIR="$E2E_TMP/runtime" \
+        LANG=ru_RU.UTF-8 LC_ALL=ru_RU.UTF-8 \
+        /usr/bin/python3 "$HERE/orca_line_buffered.py" "$SPOKEN"
+) >"$E2E_TMP/orca.log" 2>&1 &
+ORCA_PID=$!
+e2e_wait 60 "Orca to speak" grep -q "SPEECH OUTPUT" "$SPOKEN"
+
+# What Orca said since the last mark, one utterance a line.
+SPOKEN_MARK=0
+spoken_all() { sed -nE "s/^.*SPEECH OUTPUT: '(.*)' ?\{'established.*$/\1/p" "$SPOKEN"; }
+mark() { SPOKEN_MARK=$(spoken_all | wc -l); }
+said_since_mark() { spoken_all | tail -n +$((SPOKEN_MARK + 1)); }
+said_matches() { said_since_mark | grep -qE -- "$1"; }
+# expect_said WHAT REGEX: waits until Orca has said a line matching REGEX since the mark.
+expect_said() {
+    if ! e2e_poll 20 said_matches "$2"; then
+        echo "[$E2E_NAME] Orca said:" >&2
+        said_since_mark | sed 's/^/    /' >&2
+        e2e_fail "$1: Orca did not say /$2/"
+    fi
+    e2e_log "$1: $(said_since_mark | grep -E -- "$2" | head -n1)"
+}
+expect_not_said() {
+    if said_matches "$2"; then
+        said_since_mark | sed 's/^/    /' >&2
+        e2e_fail "$1: Orca said /$2/"
+    fi
+}
+# An Alt tap as a user's: down and up apart, so that Orca sees a tap, not a held modifier.
+alt_tap() { xdotool keydown Alt_L sleep 0.15 keyup Alt_L; }
+
+ATSPI=(/usr/bin/python3 "$HERE/atspi.py")
+EVENTS="$E2E_TMP/events.txt"
+: >"$EVENTS"
+start_watch() {
+    "${ATSPI[@]}" "$E2E_APP_PID" watch "$EVENTS" 2>>"$E2E_TMP/watch.log" &
+    WATCH_PID=$!
+    e2e_wait 30 "the event watcher to listen" grep -q '^ready$' "$EVENTS"
+}
+expect_event() {
+    e2e_poll 20 grep -qE -- "$2" "$EVENTS" || {
+        sed 's/^/    /' "$EVENTS" >&2
+        e2e_fail "$1: no event /$2/"
+    }
+}
+
+e2e_start_rescuers ru_RU.UTF-8
+start_watch
+expect_said "the window" "^Результаты расчёта"
+
+# Tab into the height field: the spin button, its whole value, its name.
+mark
+e2e_key Tab
+expect_said "Tab into the height field" "^Рост чела 150 кнопка вращения"
+expect_not_said "Tab into the height field" "^15( |$)"
+expect_event "the field's focus" $'^focus:\tspin button\tРост чела'
+
+mark
+e2e_key Up
+expect_said "Up in the height field" "^151$"
+expect_event "the field's value" $'^object:property-change:accessible-value\tspin button\tРост чела\t151$'
+
+# Tab to the list: its character; then one chosen in its drop-down.
+mark
+e2e_key Tab Tab Tab Tab
+expect_said "Tab to the list" "^Chip"
+expect_said "Tab to the list" "^Спасатель "
+# F4 opens it (one key: Alt+Down would be an Alt tap too, should the arrow come late).
+mark
+e2e_key F4
+expect_said "the list opened" "^Список с 4 элементами"
+mark
+e2e_key Down Return
+expect_said "a character chosen" "^Gadget Hackwrench"
+expect_said "the list's description" "^Спасатель применяется, когда список открыт и закрыт"
+
+# Enter on OK: the first line is announced, the focus stays on OK.
+mark
+e2e_key shift+Tab
+expect_said "Shift+Tab to OK" "^Рассчитать"
+mark
+e2e_key Return
+expect_said "Enter on OK" "^уведомление Рост = [0-9]+,[0-9]+ см"
+expect_event "the announcement" $'^object:state-changed:showing\tnotification\tРост = [0-9]+,[0-9]+ см\t1$'
+expect_not_said "Enter on OK" "^Результаты расчёта только для чтения"
+
+# Back to the height field; the menu with Alt: the snapping item is a check box.
+mark
+e2e_key shift+Tab shift+Tab shift+Tab
+expect_said "Shift+Tab to the height field" "^Рост чела [0-9]+ кнопка вращения"
+mark
+alt_tap
+expect_said "Alt" "^Snap X кнопка-флажок не отмечено"
+
+# Quick save from the keyboard, its box closed with Enter: Up works in the field again.
+mark
+e2e_key Right Right Return
+expect_said "quick save's box" "^Файл сохранён на"
+mark
+e2e_key Return
+expect_said "back in the field after the box" "^Рост чела [0-9]+ кнопка вращения"
+mark
+e2e_key Up
+expect_said "Up after the quick save" "^[0-9]+$"
+
+# F10 and the save dialog, cancelled: the same. Meanwhile every text object, the dialog's
+# file name included, answers the word at its end.
+mark
+e2e_key F10
+expect_said "F10" "^Snap X кнопка-флажок не отмечено"
+mark
+e2e_key Right Return
+expect_said "the save dialog" "Спаси и сохрани ибо мозги не вечны"
+"${ATSPI[@]}" "$E2E_APP_PID" words-at-end "^text .*'[0-9]+-[0-9]+-[0-9]{4}_" >"$E2E_TMP/words.txt" 2>&1 || {
+    sed 's/^/    /' "$E2E_TMP/words.txt" >&2
+    e2e_fail "a text object gave no word at its end within a second"
+}
+sed 's/^/    /' "$E2E_TMP/words.txt"
+mark
+e2e_key Escape
+expect_said "back in the field after the dialog" "^Рост чела [0-9]+ кнопка вращения"
+mark
+e2e_key Up
+expect_said "Up after the dialog" "^[0-9]+$"
+
+e2e_log "Orca said, in all (kept in $E2E_BUILD_DIR/${E2E_NAME}_speech.txt):"
+spoken_all | tee "$E2E_BUILD_DIR/${E2E_NAME}_speech.txt" | sed 's/^/    /'
+orca_cleanup
+e2e_pass
