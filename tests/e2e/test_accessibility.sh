@@ -5,9 +5,7 @@
 # calculation driven only through that bus: three values set (the first one out of range, so
 # that it is clamped as a set clamps), OK pressed by its action, the six lines read from the
 # result box's text and compared byte for byte.
-if [ -z "${E2E_IN_DBUS_SESSION:-}" ]; then
-    exec env E2E_IN_DBUS_SESSION=1 dbus-run-session -- bash "$0" "$@"
-fi
+source "$(dirname "$0")/private_bus.sh"
 source "$(dirname "$0")/lib.sh" "$@"
 
 # A screen reader announces itself on the accessibility bus; Qt reads that at start-up.

@@ -15,9 +15,7 @@
 # Orca needs speech: speech-dispatcher on ALSA, ALSA's default device a file PCM to /dev/null,
 # and a private home for Orca's and their settings. Orca runs before the program starts:
 # Qt 6.4 shows itself to a screen reader only when one was there at its start.
-if [ -z "${E2E_IN_DBUS_SESSION:-}" ]; then
-    exec env E2E_IN_DBUS_SESSION=1 dbus-run-session -- bash "$0" "$@"
-fi
+source "$(dirname "$0")/private_bus.sh"
 source "$(dirname "$0")/lib.sh" "$@"
 HERE=$(cd "$(dirname "$0")" && pwd)
 
@@ -179,7 +177,9 @@ expect_said "Alt" "^Snap X кнопка-флажок не отмечено"
 # Quick save from the keyboard, its box closed with Enter: Up works in the field again.
 mark
 e2e_key Right Right Return
-expect_said "quick save's box" "^Файл сохранён на"
+# The box names the folder the file went to: the home folder, its path taken literally.
+home_pattern=$(printf '%s' "$E2E_HOME" | sed 's/[][\\.^$*+?(){}|]/\\&/g')
+expect_said "quick save's box" "^Файл сохранён в ${home_pattern}\\.?$"
 mark
 e2e_key Return
 expect_said "back in the field after the box" "^Рост чела [0-9]+ кнопка вращения"

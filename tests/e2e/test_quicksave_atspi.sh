@@ -3,16 +3,7 @@
 # the file went to, as the system writes it. The calculation runs, the command is chosen and the
 # box read and closed through the accessibility bus (AT-SPI) of a private D-Bus session; the
 # file is then there with the six lines.
-# The accessibility bus puts its socket in XDG_RUNTIME_DIR, else in ~/.cache where every other
-# session of the same user would replace or remove it: this one gets a folder of its own.
-if [ -z "${E2E_IN_DBUS_SESSION:-}" ]; then
-    runtime=$(mktemp -d "${TMPDIR:-/tmp}/rescuers-atspi.XXXXXX")
-    status=0
-    env E2E_IN_DBUS_SESSION=1 XDG_RUNTIME_DIR="$runtime" dbus-run-session -- bash "$0" "$@" ||
-        status=$?
-    rm -rf "$runtime"
-    exit "$status"
-fi
+source "$(dirname "$0")/private_bus.sh"
 source "$(dirname "$0")/lib.sh" "$@"
 
 e2e_start_x

@@ -9,9 +9,7 @@
 # Weston's shell keeps no window above others and places X11 windows itself, so what is
 # checked of the stay-on-top window and its centring is what the program asks for; the tests
 # under openbox check that a window manager that honours it shows it so.
-if [ -z "${E2E_IN_DBUS_SESSION:-}" ]; then
-    exec env E2E_IN_DBUS_SESSION=1 dbus-run-session -- bash "$0" "$@"
-fi
+source "$(dirname "$0")/private_bus.sh"
 source "$(dirname "$0")/lib.sh" "$@"
 
 [ -e "$(qtpaths6 --query QT_INSTALL_PLUGINS 2>/dev/null || echo /usr/lib/x86_64-linux-gnu/qt6/plugins)/platforms/libqwayland-generic.so" ] ||
