@@ -14,6 +14,11 @@ add_compile_definitions(QT_DISABLE_DEPRECATED_UP_TO=0x060200 QT_NO_CONTEXTLESS_C
 if(NOT RESCUERS_SANITIZE AND NOT RESCUERS_BUILD_FUZZERS)
     add_compile_options(-fstack-protector-strong)
     add_compile_definitions($<$<CONFIG:Release,RelWithDebInfo,MinSizeRel>:_FORTIFY_SOURCE=2>)
+    # mingw-w64 keeps the guard and the checked functions in libssp, which the driver links
+    # only when it sees the option at link time.
+    if(MINGW)
+        add_link_options(-fstack-protector-strong)
+    endif()
 endif()
 
 if(RESCUERS_SANITIZE)
@@ -63,6 +68,11 @@ function(rescuers_add_test)
     else()
         target_link_libraries(${ARG_NAME} PRIVATE GTest::gtest_main)
     endif()
-    gtest_discover_tests(${ARG_NAME} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
+    # Under an emulator the first listing may wait while Wine makes its prefix.
+    set(discovery_timeout 60)
+    if(CMAKE_CROSSCOMPILING)
+        set(discovery_timeout 300)
+    endif()
+    gtest_discover_tests(${ARG_NAME} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT ${discovery_timeout}
                          TEST_PREFIX "${ARG_PREFIX}" PROPERTIES LABELS "${ARG_LABELS}" ENVIRONMENT "${env}")
 endfunction()

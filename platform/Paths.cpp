@@ -4,18 +4,13 @@
 #include <QFile>
 #include <cstdlib>
 #include <filesystem>
-#include <system_error>
-#ifndef Q_OS_WIN
 #include <pwd.h>
+#include <system_error>
 #include <unistd.h>
-#endif
 
 namespace platform {
 
 std::string RootFolderPath() {
-#ifdef Q_OS_WIN
-    return "c:\\";
-#else
     const auto usable = [](const char* home) {
         return home != nullptr && home[0] == '/';
     };
@@ -32,7 +27,6 @@ std::string RootFolderPath() {
         folder += '/';
     }
     return folder;
-#endif
 }
 
 QString RootFolder() {
@@ -57,6 +51,10 @@ bool SetCurrentDirectory(const QString& path) {
 
 QChar PathSeparator() {
     return QDir::separator();
+}
+
+std::string NativePath(const QString& path) {
+    return QFile::encodeName(path).toStdString();
 }
 
 } // namespace platform

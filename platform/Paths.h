@@ -6,10 +6,11 @@
 
 namespace platform {
 
-// The root folder of drive C: on a system with drive letters ("c:\\"); elsewhere the user's
-// home folder: HOME when it is set, not empty and absolute, else the home the password
-// database gives the user. The system's bytes, unchanged, ending with the platform's
-// separator; empty when no usable home is known. Quick save writes there.
+// Where quick save writes and the save dialog starts, in place of the root folder of drive C:
+// on Windows the user's profile folder (UTF-8), elsewhere the user's home folder: HOME when it
+// is set, not empty and absolute, else the home the password database gives the user (the
+// system's bytes, unchanged). It ends with the platform's separator; empty when no usable
+// folder is known.
 std::string RootFolderPath();
 
 // The same for display and the save dialog, which starts there.
@@ -25,6 +26,10 @@ bool SetCurrentDirectory(const QString& path);
 
 // The native separator of paths ('\' or '/').
 QChar PathSeparator();
+
+// A path in the form the report writer takes: the system's 8-bit file name, or UTF-8 on
+// Windows, whose file names are wide.
+std::string NativePath(const QString& path);
 
 // The folders the window uses, handed to it as one object: the program's are the system's
 // (SystemFolders); a window test gives its own, so that no test moves the process's current

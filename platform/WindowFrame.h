@@ -9,6 +9,7 @@
 
 #include <QMargins>
 #include <QPoint>
+#include <QRect>
 #include <QSize>
 #include <functional>
 
@@ -29,5 +30,15 @@ using OuterSizeRule = std::function<QSize(QMargins frame)>;
 // (the user, or the window manager on its own). Call it when the window is first shown, before
 // it is mapped.
 void PlaceCentred(QWidget* window, OuterSizeRule outerSize);
+
+// Where a window whose frame is asked to go to `frame` (outer rectangle, screen coordinates)
+// is put instead: the top-left corner of its frame.
+using DragSnapRule = std::function<QPoint(const QRect& frame)>;
+
+// Applies `snap` to every move of the window before it is carried out, the user's drag
+// included, where the system lets a program do so (Windows). Elsewhere it does nothing: on X11
+// the window manager moves a dragged window itself and tells of it afterwards, and the window
+// snaps once it has arrived. Lives as long as the window.
+void SnapWhileDragged(QWidget* window, DragSnapRule snap);
 
 } // namespace platform

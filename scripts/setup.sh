@@ -19,7 +19,7 @@ packages=(
     # the calculation for arm64: a cross compiler and an emulator to run its tests
     g++-aarch64-linux-gnu qemu-user
     # running the window (also on a headless machine) and driving it for real
-    qt6-qpa-plugins xvfb xauth xdotool openbox x11-utils xclip fonts-dejavu-core imagemagick
+    qt6-qpa-plugins xvfb xauth xdotool wmctrl openbox x11-utils xclip fonts-dejavu-core imagemagick
     locales util-linux python3 time
     # the save cases by hand: ACLs (setfacl, getfacl) and extended attributes (setfattr, getfattr)
     acl attr
@@ -31,6 +31,9 @@ packages=(
     orca speech-dispatcher speech-dispatcher-espeak-ng espeak-ng
     # checking the installed desktop files, the manual pages and the Debian package
     desktop-file-utils appstream man-db groff-base lintian
+    # Windows: the cross compiler (posix threads, for Qt), the 64-bit Wine for the tests, NSIS
+    # and zip for the installer and the portable zip, dpkg-dev for Qt's source package
+    g++-mingw-w64-x86-64-posix wine64 nsis zip unzip dpkg-dev
 )
 
 missing=()

@@ -387,6 +387,12 @@ void TForm1::showEvent(QShowEvent* event) {
         platform::PlaceCentred(this, [this](QMargins frame) {
             return OuterSizeFor(frame, MainMenu1->sizeHint().height());
         });
+        // Where the system lets a program adjust a move before it is made (Windows), the window
+        // snaps while it is dragged, by the same rule as in moveEvent, which then finds it in
+        // place.
+        platform::SnapWhileDragged(this, [this](const QRect& frame) {
+            return SnapTarget(frame, lastFrame_.isValid() ? lastFrame_ : frame);
+        });
     }
     QMainWindow::showEvent(event);
 }

@@ -116,6 +116,9 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void moveEvent(QMoveEvent* event) override;
+    // Where the frame asked to go to `frame` snaps to, by the work area of the screen that
+    // held the window before (`before`); its own top-left corner when snapping is off.
+    QPoint SnapTarget(const QRect& frame, const QRect& before) const;
 
 private:
     void BuildLayout();

@@ -51,6 +51,14 @@ void TForm1::about1Click(QObject* /*Sender*/) {
 // bar, a placement of its own) and the window learns of it only afterwards, so the adjustment
 // is made here, once the window has arrived: it is moved on to the snapped position. The
 // screen whose work area counts is the one that held the window before this move.
+QPoint TForm1::SnapTarget(const QRect& frame, const QRect& before) const {
+    const QRect workArea = WorkAreaHolding(before);
+    if (!screenSnap_ || workArea.isEmpty()) {
+        return frame.topLeft();
+    }
+    return platform::SnapPosition(frame.topLeft(), frame.size(), workArea, snapBuffer_);
+}
+
 void TForm1::moveEvent(QMoveEvent* event) {
     QMainWindow::moveEvent(event);
     const QRect frame = frameGeometry();
@@ -59,12 +67,7 @@ void TForm1::moveEvent(QMoveEvent* event) {
     if (!screenSnap_ || snapping_) {
         return;
     }
-    const QRect workArea = WorkAreaHolding(before);
-    if (workArea.isEmpty()) {
-        return;
-    }
-    const QPoint snapped =
-        platform::SnapPosition(frame.topLeft(), frame.size(), workArea, snapBuffer_);
+    const QPoint snapped = SnapTarget(frame, before);
     if (snapped == frame.topLeft()) {
         return;
     }

@@ -4,7 +4,6 @@
 #include <QAbstractItemView>
 #include <QCompleter>
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <cerrno>
 
@@ -30,21 +29,17 @@ void PrepareSaveDialog(QFileDialog& dialog) {
     dialog.setWindowModality(Qt::ApplicationModal);
 }
 
-// A path as the system's 8-bit file name.
-std::string FileName(const QString& path) {
-    return QFile::encodeName(path).toStdString();
-}
-
 // A folder path that ends with a separator as the system writes the folder: without it,
 // except at a root ("/", "c:\").
-QString FolderAsWritten(std::string folder) {
-    const auto separator = [](char c) {
-        return c == '/' || c == '\\';
+QString FolderAsWritten(QString folder) {
+    const auto separator = [](QChar c) {
+        return c == QLatin1Char('/') || c == QLatin1Char('\\');
     };
-    if (folder.size() > 1 && separator(folder.back()) && folder[folder.size() - 2] != ':') {
-        folder.pop_back();
+    if (folder.size() > 1 && separator(folder.back()) &&
+        folder[folder.size() - 2] != QLatin1Char(':')) {
+        folder.chop(1);
     }
-    return QDir::toNativeSeparators(QFile::decodeName(QByteArray::fromStdString(folder)));
+    return QDir::toNativeSeparators(folder);
 }
 
 } // namespace
@@ -105,7 +100,7 @@ void TForm1::N1Click(QObject* /*Sender*/) {
     // Confirming the dialog moves the current directory to the chosen folder (the readme is
     // looked for there), whether or not the file can then be written.
     context_.folders.SetCurrentDirectory(QFileInfo(chosen).absolutePath());
-    report::WriteReportFile(FileName(chosen), Memo1Text());
+    report::WriteReportFile(platform::NativePath(chosen), Memo1Text());
 }
 
 void TForm1::N3Click(QObject* /*Sender*/) {
@@ -118,7 +113,8 @@ void TForm1::N3Click(QObject* /*Sender*/) {
     report::WriteReportFile(State.QuickSavePath, Memo1Text());
     // The confirmation names the folder the file went to, so that it can be found.
     context_.services.ShowMessageBox(this, platform::ApplicationTitle(),
-                                     QString::fromUtf8("Файл сохранён в ") + FolderAsWritten(root));
+                                     QString::fromUtf8("Файл сохранён в ") +
+                                         FolderAsWritten(context_.folders.RootFolder()));
 }
 
 } // namespace ui

@@ -340,7 +340,12 @@ e2e_compare_file() {
 # Call at the very end of a script. When the program runs, its window is closed as a user
 # closes it (openbox binds Alt+F4 to close): the program must end at once, successfully (a
 # sanitizer build also reports leaks here). Then the checks have passed.
-e2e_pass() {
+# Closes the program's window and waits for the program to end with status 0. By default with
+# Alt+F4, as a user would; with "wm", through the window manager's close message alone, so that
+# no key reaches the program (a screen reader's test: Qt holds every key until the screen reader
+# has answered for it, and a program that ends before the answer leaves the key's copy behind).
+e2e_close_program() {
+    local how=${1:-key}
     if [ -n "$E2E_APP_PID" ] && kill -0 "$E2E_APP_PID" 2>/dev/null; then
         local pid=$E2E_APP_PID status=0 attempt ended=0
         E2E_APP_PID="" # its ending is what is waited for now
@@ -348,15 +353,19 @@ e2e_pass() {
         # closing key is given again while the window is still there.
         for attempt in 1 2 3; do
             if ! e2e_process_ended "$pid" && xwininfo -id "$E2E_WINDOW" >/dev/null 2>&1; then
-                e2e_wait 5 "the main window to be active before closing it" \
-                    e2e_is_active "$E2E_WINDOW"
-                e2e_key alt+F4
+                if [ "$how" = wm ]; then
+                    wmctrl -i -c "$E2E_WINDOW"
+                else
+                    e2e_wait 5 "the main window to be active before closing it" \
+                        e2e_is_active "$E2E_WINDOW"
+                    e2e_key alt+F4
+                fi
             fi
             if e2e_poll 7 e2e_process_ended "$pid"; then
                 ended=1
                 break
             fi
-            e2e_log "the window was not closed by Alt+F4 (attempt $attempt)"
+            e2e_log "the window was not closed (attempt $attempt)"
         done
         if [ "$ended" -ne 1 ]; then
             E2E_APP_PID=$pid
@@ -365,6 +374,10 @@ e2e_pass() {
         wait "$pid" || status=$?
         [ "$status" -eq 0 ] || e2e_fail "the program ended with status $status after its window was closed"
     fi
+}
+
+e2e_pass() {
+    e2e_close_program key
     E2E_OK=1
     e2e_log "PASS"
 }

@@ -126,6 +126,19 @@ expect_event() {
     }
 }
 
+# With a screen reader listening to keys, Qt 6.4's accessibility bridge holds a copy of each key
+# until the screen reader answers, and drops the copy without freeing it when the widget it was
+# meant for (a box closed by that very key) is gone by then. Under LeakSanitizer this test alone
+# lets leaks inside Qt's GUI library pass; every other test reports them.
+if [ -n "${LSAN_OPTIONS:-}" ]; then
+    supp=""
+    if [[ "$LSAN_OPTIONS" == *suppressions=* ]]; then
+        supp=${LSAN_OPTIONS##*suppressions=}
+        supp=${supp%%:*}
+    fi
+    { [ -n "$supp" ] && cat "$supp"; echo "leak:libQt6Gui.so"; } >"$E2E_TMP/lsan.supp"
+    export LSAN_OPTIONS="${LSAN_OPTIONS}:suppressions=$E2E_TMP/lsan.supp"
+fi
 e2e_start_rescuers ru_RU.UTF-8
 start_watch
 expect_said "the window" "^Результаты расчёта"
@@ -209,5 +222,6 @@ expect_said "Up after the dialog" "^[0-9]+$"
 
 e2e_log "Orca said, in all (kept in $E2E_BUILD_DIR/${E2E_NAME}_speech.txt):"
 spoken_all | tee "$E2E_BUILD_DIR/${E2E_NAME}_speech.txt" | sed 's/^/    /'
+e2e_close_program wm
 orca_cleanup
 e2e_pass

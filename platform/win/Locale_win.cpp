@@ -1,0 +1,119 @@
+// The decimal separator on Windows: the user's regional settings, read at start and again whenever
+// Windows broadcasts that they changed (WM_SETTINGCHANGE with "intl"), while the program runs.
+#include <windows.h>
+
+#include <QAbstractNativeEventFilter>
+#include <QCoreApplication>
+#include <QEvent>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
+#include <cwchar>
+#include <functional>
+#include <string>
+#include <utility>
+
+#include "codepage/Cp1251.h"
+#include "platform/Locale.h"
+
+namespace platform {
+namespace {
+
+// The user's decimal symbol: the value of the regional settings in the registry, which a
+// change writes before it is broadcast, else the system's answer for the user's locale. (The
+// registry is read first because an emulation may keep its first answer for the process.)
+std::wstring UserDecimalSymbol() {
+    wchar_t symbol[8] = {};
+    DWORD size = sizeof symbol;
+    if (::RegGetValueW(HKEY_CURRENT_USER, L"Control Panel\\International", L"sDecimal",
+                       RRF_RT_REG_SZ, nullptr, symbol, &size) == ERROR_SUCCESS &&
+        symbol[0] != L'\0') {
+        return symbol;
+    }
+    if (::GetLocaleInfoEx(LOCALE_NAME_USER_DEFAULT, LOCALE_SDECIMAL, symbol, 8) > 1) {
+        return symbol;
+    }
+    return {};
+}
+
+// The first character of the user's decimal symbol, or '.' when there is none that code page
+// 1251 holds.
+char UserDecimalSeparator() {
+    const std::wstring symbol = UserDecimalSymbol();
+    if (symbol.empty()) {
+        return '.';
+    }
+    return codepage::UnicodeToCp1251(static_cast<char32_t>(symbol.front())).value_or('.');
+}
+
+// Hears the system's broadcast of changed settings in the messages of the program's windows.
+class SettingChangeFilter final : public QObject, public QAbstractNativeEventFilter {
+public:
+    SettingChangeFilter(QObject* parent, std::function<void()> changed)
+        : QObject(parent)
+        , changed_(std::move(changed)) {
+        QCoreApplication::instance()->installNativeEventFilter(this);
+    }
+    ~SettingChangeFilter() override {
+        if (QCoreApplication::instance() != nullptr) {
+            QCoreApplication::instance()->removeNativeEventFilter(this);
+        }
+    }
+    SettingChangeFilter(const SettingChangeFilter&) = delete;
+    SettingChangeFilter& operator=(const SettingChangeFilter&) = delete;
+
+    bool nativeEventFilter(const QByteArray& eventType, void* message,
+                           qintptr* /*result*/) override {
+        if (eventType != "windows_generic_MSG" || message == nullptr) {
+            return false;
+        }
+        const auto* msg = static_cast<const MSG*>(message);
+        if (msg->message == WM_SETTINGCHANGE && msg->lParam != 0 &&
+            std::wcscmp(reinterpret_cast<const wchar_t*>(msg->lParam), L"intl") == 0) {
+            changed_();
+        }
+        return false; // Qt hears of it as well
+    }
+
+private:
+    std::function<void()> changed_;
+};
+
+} // namespace
+
+char DecimalSeparatorOf(const QLocale& locale) {
+    const QString symbol = locale.decimalPoint();
+    if (symbol.isEmpty()) {
+        return '.';
+    }
+    return codepage::UnicodeToCp1251(symbol.front().unicode()).value_or('.');
+}
+
+LocaleWatcher::LocaleWatcher(QCoreApplication* application, std::function<QLocale()> settings)
+    : QObject(application)
+    , application_(application)
+    , settings_(std::move(settings))
+    , separator_(Read()) {
+    if (application_ != nullptr) {
+        application_->installEventFilter(this);
+        new SettingChangeFilter(this, [this] { separator_ = Read(); });
+    }
+}
+
+char LocaleWatcher::Read() const {
+    return settings_ ? DecimalSeparatorOf(settings_()) : UserDecimalSeparator();
+}
+
+bool LocaleWatcher::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::LocaleChange && watched == application_) {
+        separator_ = Read();
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+bool LoadQtTranslation(QTranslator& translator, const QLocale& locale) {
+    return translator.load(locale, QStringLiteral("qtbase"), QStringLiteral("_"),
+                           QLibraryInfo::path(QLibraryInfo::TranslationsPath));
+}
+
+} // namespace platform

@@ -1,0 +1,110 @@
+// Placing a top-level window on Windows, and snapping it while it is dragged. The frame's
+// widths are known as soon as the native window exists, so the placement is made once. The
+// system lets a program adjust every step of a move before it is carried out (WM_MOVING while
+// the user drags, WM_WINDOWPOSCHANGING for every move), so the window never shows at a place
+// it would not stay at.
+#include <windows.h>
+
+#include <QAbstractNativeEventFilter>
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QRect>
+#include <QScreen>
+#include <QWidget>
+#include <utility>
+
+#include "platform/WindowFrame.h"
+
+namespace platform {
+namespace {
+
+// The frame as Qt knows it: the difference between its frame and client geometry.
+QMargins QtFrame(const QWidget* window) {
+    const QRect frame = window->frameGeometry();
+    const QRect inner = window->geometry();
+    return {inner.left() - frame.left(), inner.top() - frame.top(), frame.right() - inner.right(),
+            frame.bottom() - inner.bottom()};
+}
+
+class DragSnap final : public QObject, public QAbstractNativeEventFilter {
+public:
+    DragSnap(QWidget* window, DragSnapRule snap)
+        : QObject(window)
+        , window_(window)
+        , snap_(std::move(snap)) {
+        QCoreApplication::instance()->installNativeEventFilter(this);
+    }
+    ~DragSnap() override {
+        if (QCoreApplication::instance() != nullptr) {
+            QCoreApplication::instance()->removeNativeEventFilter(this);
+        }
+    }
+    DragSnap(const DragSnap&) = delete;
+    DragSnap& operator=(const DragSnap&) = delete;
+
+    bool nativeEventFilter(const QByteArray& eventType, void* message,
+                           qintptr* /*result*/) override {
+        if (eventType != "windows_generic_MSG" || message == nullptr ||
+            !window_->testAttribute(Qt::WA_WState_Created)) {
+            return false;
+        }
+        const auto* msg = static_cast<const MSG*>(message);
+        if (msg->hwnd != reinterpret_cast<HWND>(window_->winId())) {
+            return false;
+        }
+        if (msg->message == WM_MOVING) {
+            auto* rect = reinterpret_cast<RECT*>(msg->lParam);
+            const QRect frame(QPoint(rect->left, rect->top),
+                              QPoint(rect->right - 1, rect->bottom - 1));
+            const QPoint to = snap_(frame);
+            ::OffsetRect(rect, to.x() - rect->left, to.y() - rect->top);
+        } else if (msg->message == WM_WINDOWPOSCHANGING) {
+            auto* position = reinterpret_cast<WINDOWPOS*>(msg->lParam);
+            if ((position->flags & SWP_NOMOVE) == 0) {
+                QSize size(position->cx, position->cy);
+                if ((position->flags & SWP_NOSIZE) != 0) {
+                    RECT now{};
+                    ::GetWindowRect(msg->hwnd, &now);
+                    size = QSize(now.right - now.left, now.bottom - now.top);
+                }
+                const QPoint to = snap_(QRect(QPoint(position->x, position->y), size));
+                position->x = to.x();
+                position->y = to.y();
+            }
+        }
+        return false; // Qt carries on with the adjusted move
+    }
+
+private:
+    QWidget* window_; // the parent: the filter ends with it
+    DragSnapRule snap_;
+};
+
+} // namespace
+
+QPoint CentredPosition(QSize screen, QSize outer) {
+    const int x = (screen.width() - outer.width()) / 2;
+    const int y = (screen.height() - outer.height()) / 2;
+    return {x < 0 ? 0 : x, y < 0 ? 0 : y};
+}
+
+void PlaceCentred(QWidget* window, OuterSizeRule outerSize) {
+    window->winId(); // the native window, and with it the frame's widths
+    const QMargins frame = QtFrame(window);
+    const QSize outer = outerSize(frame);
+    QRect area(QPoint(), outer);
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        // The full screen, not its work area.
+        area.moveTopLeft(screen->geometry().topLeft() +
+                         CentredPosition(screen->geometry().size(), outer));
+    }
+    const QSize client = outer.shrunkBy(frame);
+    window->setFixedSize(client);
+    window->setGeometry(QRect(area.topLeft() + QPoint(frame.left(), frame.top()), client));
+}
+
+void SnapWhileDragged(QWidget* window, DragSnapRule snap) {
+    new DragSnap(window, std::move(snap));
+}
+
+} // namespace platform

@@ -1,0 +1,56 @@
+#!/usr/bin/env bash
+# Packs a built Windows program (the `windows` preset's build folder, default build/windows):
+#     scripts/windows-package.sh [BUILD]
+# into BUILD/dist: rescuers-<version>-win64/ (the portable folder), its zip, and
+# rescuers-<version>-setup.exe (the installer, made with NSIS). Prints the two files.
+set -euo pipefail
+
+root="$(cd "$(dirname "$0")/.." && pwd)"
+build="$(realpath "${1:-$root/build/windows}")"
+cd "$root"
+
+version="$(sed -n 's/^project(rescuers VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)"
+dist="$build/dist"
+name="rescuers-$version-win64"
+stage="$dist/$name"
+rm -rf "$dist"
+mkdir -p "$dist"
+cmake --install "$build" --prefix "$stage" >/dev/null
+find "$stage" \( -name '*.exe' -o -name '*.dll' \) -exec x86_64-w64-mingw32-strip --strip-unneeded {} +
+
+# The portable zip: the folder as it is, with stable time stamps and order.
+find "$stage" -exec touch -h -d "@${SOURCE_DATE_EPOCH:-$(git log -1 --format=%ct)}" {} +
+(cd "$dist" && find "$name" -print | LC_ALL=C sort | zip -q -X -@ "$name.zip")
+
+# The installer installs exactly the files of the folder and its uninstaller removes them.
+files="$dist/files.nsh"
+{
+    echo '!macro InstallFiles'
+    (cd "$stage" && find . -type d | LC_ALL=C sort) | while read -r dir; do
+        rel="${dir#./}"; [ "$dir" = "." ] && rel=""
+        echo "    SetOutPath \"\$INSTDIR${rel:+\\${rel//\//\\}}\""
+        find "$stage/$rel" -maxdepth 1 -type f | LC_ALL=C sort | while read -r f; do
+            echo "    File \"$f\""
+        done
+    done
+    echo '    SetOutPath "$INSTDIR"'
+    echo '!macroend'
+    echo '!macro UninstallFiles'
+    (cd "$stage" && find . -type f | LC_ALL=C sort) | while read -r f; do
+        rel="${f#./}"
+        echo "    Delete \"\$INSTDIR\\${rel//\//\\}\""
+    done
+    (cd "$stage" && find . -mindepth 1 -type d | LC_ALL=C sort -r) | while read -r dir; do
+        rel="${dir#./}"
+        echo "    RMDir \"\$INSTDIR\\${rel//\//\\}\""
+    done
+    echo '!macroend'
+} >"$files"
+size_kb="$(du -sk "$stage" | cut -f1)"
+makensis -V2 -DVERSION="$version" -DSTAGE="$stage" -DFILES="$files" -DSIZE_KB="$size_kb" \
+    -DICON="$build/ui/pictures/rescuers.ico" -DOUTFILE="$dist/rescuers-$version-setup.exe" \
+    "$root/packaging/windows/rescuers.nsi"
+
+echo "$dist/$name.zip"
+echo "$dist/rescuers-$version-setup.exe"
+

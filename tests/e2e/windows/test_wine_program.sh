@@ -1,0 +1,229 @@
+#!/usr/bin/env bash
+# The packaged Windows program under Wine on Xvfb:
+#     test_wine_program.sh DIST WINE_PROBE
+# DIST holds rescuers-<version>-win64.zip and rescuers-<version>-setup.exe (scripts/windows.sh).
+# The zip is unpacked and its program started alone (no DLL from elsewhere) in a Wine virtual
+# desktop, where Wine moves windows itself as Windows does, under Russian regional settings
+# (the locale it starts in):
+#  1. the window appears with its caption;
+#  2. Enter calculates, and quick save writes the six lines byte for byte into the profile
+#     folder; the confirmation names the folder;
+#  3. after the decimal symbol is changed and WM_SETTINGCHANGE broadcast, the next
+#     calculation uses the new separator;
+#  4. a save that fails shows the error box with the stop icon;
+#  5. with snapping on, the window snaps to the left edge while it is still being dragged;
+#  6. the installer installs silently for the user, and its uninstaller removes everything.
+# Another Windows program, wine_probe, reads the windows and boxes from the same desktop.
+set -euo pipefail
+
+if [ $# -ne 2 ]; then
+    echo "usage: $0 <dist folder> <wine_probe.exe>" >&2
+    exit 2
+fi
+dist=$(realpath "$1")
+probe=$(realpath "$2")
+root="$(cd "$(dirname "$0")/../../.." && pwd)"
+wine_run="$root/scripts/wine-run.sh"
+name="test_wine_program"
+caption="Расчёт физических параметров спасателей"
+title="rescuers"
+
+# A Wine prefix of its own: the virtual desktop and the regional settings set here must not
+# reach the other tests' programs.
+export RESCUERS_WINEPREFIX="${RESCUERS_WINE_DESKTOP_PREFIX:-${XDG_CACHE_HOME:-$HOME/.cache}/rescuers/wine-desktop}"
+tmp=$(mktemp -d "${TMPDIR:-/tmp}/rescuers-wine.XXXXXX")
+xvfb_pid=""
+app_pid=""
+
+log() { echo "[$name] $*"; }
+fail() {
+    echo "[$name] FAIL: $*" >&2
+    if [ -n "${DISPLAY:-}" ]; then
+        import -window root "$tmp/failure.png" 2>/dev/null &&
+            cp "$tmp/failure.png" "${TMPDIR:-/tmp}/${name}_failure.png" &&
+            echo "[$name] screen at failure: ${TMPDIR:-/tmp}/${name}_failure.png" >&2
+    fi
+    [ -s "$tmp/rescuers.log" ] && sed 's/^/    /' "$tmp/rescuers.log" >&2
+    exit 1
+}
+cleanup() {
+    local status=$?
+    if [ -n "$app_pid" ] && kill -0 "$app_pid" 2>/dev/null; then kill "$app_pid" 2>/dev/null || true; fi
+    WINEPREFIX="$RESCUERS_WINEPREFIX" /usr/lib/wine/wineserver -k 2>/dev/null || true
+    if [ -n "$xvfb_pid" ]; then kill "$xvfb_pid" 2>/dev/null || true; fi
+    rm -rf "$tmp"
+    exit "$status"
+}
+trap cleanup EXIT
+
+# poll SECONDS COMMAND...: runs COMMAND every 50 ms until it succeeds or SECONDS pass.
+poll() {
+    local deadline=$((${EPOCHREALTIME/./} + $1 * 1000000))
+    shift
+    until "$@" >/dev/null 2>&1; do
+        [ "${EPOCHREALTIME/./}" -gt "$deadline" ] && return 1
+        sleep 0.05
+    done
+}
+# Every Wine process of the test runs in the same locale: Wine writes the regional settings
+# anew when a process starts in another one.
+wine() { LC_ALL=ru_RU.UTF-8 "$wine_run" "$@" 2>>"$tmp/wine.log"; }
+probe() { wine "$probe" "$@" | tr -d '\r'; }
+
+# ---- The X server and the Wine desktop -------------------------------------------------------
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>"$tmp/display" \
+    >"$tmp/xvfb.log" 2>&1 &
+xvfb_pid=$!
+poll 15 grep -q '^[0-9]' "$tmp/display" || fail "Xvfb chose no display"
+export DISPLAY=":$(head -n1 "$tmp/display")"
+poll 15 xdpyinfo || fail "Xvfb does not answer on $DISPLAY"
+
+wine reg add 'HKCU\Software\Wine\Explorer' /v Desktop /d Default /f >/dev/null
+wine reg add 'HKCU\Software\Wine\Explorer\Desktops' /v Default /d 1024x768 /f >/dev/null
+wine reg add 'HKCU\Control Panel\Desktop' /v DragFullWindows /d 1 /f >/dev/null
+# The regional settings start from the locale again (a change of an earlier run is dropped).
+wine reg delete 'HKCU\Control Panel\International' /f >/dev/null 2>&1 || true
+profile_unix="$RESCUERS_WINEPREFIX/drive_c/users/${USER:-$(id -un)}"
+profile_windows="C:\\users\\${USER:-$(id -un)}"
+mkdir -p "$profile_unix"
+rm -f "$profile_unix"/*.txt
+
+# ---- 1. The window ---------------------------------------------------------------------------
+zip=$(ls "$dist"/rescuers-*-win64.zip)
+unzip -q "$zip" -d "$tmp/app"
+program=$(ls "$tmp"/app/rescuers-*-win64/rescuers.exe)
+LC_ALL=ru_RU.UTF-8 RESCUERS_WINE_BARE=1 "$wine_run" "$program" >"$tmp/rescuers.log" 2>&1 &
+app_pid=$!
+read -r x y w h < <(probe window "$caption" 90) ||
+    fail "no window captioned \"$caption\" appeared"
+log "window \"$caption\" at $x,$y, ${w}x$h"
+
+desktop=$(xdotool search --name 'Wine desktop' | head -n1)
+[ -n "$desktop" ] || fail "no Wine desktop window on $DISPLAY"
+read -r dx dy < <(xwininfo -id "$desktop" | awk '/Absolute upper-left X/{x=$NF} /Absolute upper-left Y/{y=$NF} END{print x, y}')
+xdotool mousemove $((dx + x + w / 2)) $((dy + y + 8)) click 1 # the caption bar
+xdotool windowfocus --sync "$desktop"
+
+key() { xdotool key --clearmodifiers "$@"; }
+
+# Enter in the result box calculates. (The box is clicked first: after a message box that the
+# probe closed, Wine leaves the keyboard elsewhere.)
+calculate() {
+    xdotool mousemove $((dx + x + w / 2)) $((dy + y + h - 40)) click 1
+    key Return
+}
+
+# Quick save through the menu (Alt alone enters the menu bar, then the third item), its
+# confirmation read and closed, and the one new report file printed.
+quick_save() {
+    local before
+    before=$(ls "$profile_unix"/*.txt 2>/dev/null | sort)
+    key alt
+    key Right Right Return
+    local box
+    box=$(probe box "$title" 20) || fail "no confirmation box titled \"$title\""
+    [ "$(sed -n 1p <<<"$box")" = "none" ] || fail "the confirmation shows an icon: $box"
+    [ "$(sed -n 2p <<<"$box")" = "Файл сохранён в $profile_windows" ] ||
+        fail "the confirmation says \"$(sed -n 2p <<<"$box")\", not the profile folder"
+    probe press "$title" 1
+    probe gone "$title" 10 || fail "the confirmation did not close"
+    comm -13 <(echo "$before") <(ls "$profile_unix"/*.txt | sort)
+}
+
+# is_stop_icon "icon X Y W H": the system's stop icon is the red one (a red disc with a white
+# cross); the question, warning and information icons are blue or yellow.
+is_stop_icon() {
+    local word ix iy iw ih r g b
+    read -r word ix iy iw ih <<<"$1"
+    [ "$word" = "icon" ] || return 1
+    read -r r g b < <(import -window root -crop "${iw}x${ih}+$((dx + ix))+$((dy + iy))" \
+        -format '%[fx:int(255*mean.r)] %[fx:int(255*mean.g)] %[fx:int(255*mean.b)]' info:)
+    log "the box's icon: mean red $r, green $g, blue $b"
+    [ "$r" -gt $((g + 40)) ] && [ "$r" -gt $((b + 40)) ]
+}
+
+expected() { # NAME SEPARATOR: the example's six lines in code page 1251 with CR LF
+    awk -v header="[$1]" '$0 == header {taking = 1; next} /^\[/ {taking = 0}
+        taking && !/^#/ { print }' "$root/tests/data/example_lines.txt" |
+        sed "s/\([0-9]\),\([0-9]\)/\1$2\2/g" | sed 's/$/\r/' | iconv -f UTF-8 -t CP1251
+}
+
+# ---- 2. Enter calculates; quick save ---------------------------------------------------------
+calculate
+file=$(quick_save)
+[ "$(wc -l <<<"$file")" -eq 1 ] && [ -f "$file" ] || fail "quick save made no single new file: $file"
+[[ "$(basename "$file")" =~ ^[1-9][0-9]?-[1-9][0-9]?-[0-9]{4}_[0-9]{1,2}-[0-9]{1,2}-[0-9]{1,2}\.txt$ ]] ||
+    fail "the report's name $(basename "$file") is not D-M-YYYY_H-M-S.txt"
+expected "Chip 150 60 25" , >"$tmp/expected-comma.txt"
+cmp "$file" "$tmp/expected-comma.txt" || fail "the report differs from the example with \",\""
+log "quick save wrote $(basename "$file") into the profile folder, $(stat -c %s "$file") bytes"
+
+# ---- 3. The separator follows the regional settings while the program runs ------------------
+probe decimal "." || fail "the decimal symbol could not be set"
+calculate
+file=$(quick_save)
+expected "Chip 150 60 25" . >"$tmp/expected-point.txt"
+cmp "$file" "$tmp/expected-point.txt" || fail "after the change to \".\" the report still differs"
+log "after WM_SETTINGCHANGE the next calculation used \".\""
+
+# ---- 4. A failed save shows the stop box ----------------------------------------------------
+# Read-only files under the names of this and the coming seconds: the next quick save meets
+# one.
+now=$(date -u +%s)
+for s in $(seq 0 60); do
+    f="$profile_unix/$(date -u -d "@$((now + s))" +%-d-%-m-%Y_%-H-%-M-%-S).txt"
+    echo "old" >"$f" && chmod 444 "$f"
+done
+key alt
+key Right Right Return
+box=$(probe box "$title" 20) || fail "no error box titled \"$title\""
+is_stop_icon "$(sed -n 1p <<<"$box")" || fail "the error box shows no stop icon: $box"
+[ "$(sed -n 2p <<<"$box")" = "File access denied." ] || fail "the error box says: $box"
+probe press "$title" 1
+probe gone "$title" 10 || fail "the error box did not close"
+grep -L '^old$' $(find "$profile_unix" -maxdepth 1 -name '*.txt' -perm 444) | grep -q . &&
+    fail "a read-only report was written"
+find "$profile_unix" -maxdepth 1 -name '*.txt' -perm 444 -delete
+log "a save onto a read-only file showed the stop box with \"File access denied.\""
+
+# ---- 5. Snapping while the window is dragged -------------------------------------------------
+key alt+s # Snap X becomes Snap V
+read -r x y w h < <(probe window "$caption" 5)
+at_x() { [ "$(probe window "$caption" 1 | cut -d' ' -f1)" = "$1" ]; }
+grab_x=$((dx + x + w / 2))
+grab_y=$((dy + y + 10)) # the caption bar
+xdotool mousemove "$grab_x" "$grab_y" mousedown 1
+xdotool mousemove $((grab_x - x + 60)) "$grab_y"
+poll 10 at_x 60 || fail "the dragged window did not follow the pointer to x=60"
+xdotool mousemove $((grab_x - x + 8)) "$grab_y"
+poll 10 at_x 0 || fail "8 pixels from the edge, the dragged window did not snap to x=0"
+log "while dragged 8 pixels from the left edge, the window is at x=0"
+xdotool mouseup 1
+poll 10 at_x 0 || fail "the window left the edge when it was released"
+
+# ---- 6. The installer and its uninstaller ----------------------------------------------------
+kill "$app_pid" 2>/dev/null || true
+wait "$app_pid" 2>/dev/null || true
+app_pid=""
+installed="$profile_unix/AppData/Local/Programs/rescuers"
+shortcut="$profile_unix/AppData/Roaming/Microsoft/Windows/Start Menu/Programs/rescuers.lnk"
+key_path='HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\rescuers'
+setup=$(ls "$dist"/rescuers-*-setup.exe)
+wine "$setup" /S
+[ -f "$installed/rescuers.exe" ] && [ -f "$installed/platforms/qwindows.dll" ] ||
+    fail "the installer put no program into $installed"
+[ -f "$shortcut" ] || fail "the installer made no Start-menu shortcut"
+wine reg query "$key_path" /v UninstallString | grep -q 'uninstall.exe' ||
+    fail "no uninstaller registered under $key_path"
+staged=$(cd "$tmp"/app/rescuers-*-win64 && find . -type f | sort)
+[ "$(cd "$installed" && find . -type f ! -name uninstall.exe | sort)" = "$staged" ] ||
+    fail "the installed files differ from the zip's"
+log "installed silently: $(wc -l <<<"$staged") files, shortcut, uninstaller registered"
+
+wine "$installed/uninstall.exe" /S
+# The uninstaller copies itself away and works from there: its end is the folder's end.
+poll 60 test ! -e "$installed" || fail "the uninstaller left $installed: $(ls -A "$installed")"
+[ ! -e "$shortcut" ] || fail "the uninstaller left the shortcut"
+if wine reg query "$key_path" >/dev/null 2>&1; then fail "the uninstaller left $key_path"; fi
+log "the uninstaller removed the files, the shortcut and its registration"
+log "PASS"

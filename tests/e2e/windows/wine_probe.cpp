@@ -1,0 +1,174 @@
+// Looks at the program's windows from another process of the same Wine desktop, and changes
+// the user's regional settings as the control panel does, for the end-to-end test:
+//   wine_probe window CAPTION SECONDS   waits for a visible window with this caption and prints
+//                                       its outer rectangle: "x y width height"
+//   wine_probe box TITLE SECONDS        waits for a message box with this title and prints
+//                                       where its icon is ("icon X Y W H" or "none") and
+//                                       its text
+//   wine_probe press TITLE BUTTON       presses a button of that box (1 OK, 6 Yes, 7 No)
+//   wine_probe gone TITLE SECONDS       waits until no message box with this title is left
+//   wine_probe decimal SYMBOL           sets the user's decimal symbol and tells every window
+//                                       (WM_SETTINGCHANGE with "intl")
+// Texts are UTF-8 on standard output; the status is 0 when it found what it waited for.
+#include <windows.h>
+
+#include <cstdio>
+#include <cwchar>
+#include <shellapi.h>
+#include <string>
+
+namespace {
+
+std::string Utf8(const std::wstring& text) {
+    if (text.empty()) {
+        return {};
+    }
+    const int length = static_cast<int>(text.size());
+    const int size =
+        ::WideCharToMultiByte(CP_UTF8, 0, text.data(), length, nullptr, 0, nullptr, nullptr);
+    std::string bytes(static_cast<std::size_t>(size), '\0');
+    ::WideCharToMultiByte(CP_UTF8, 0, text.data(), length, bytes.data(), size, nullptr, nullptr);
+    return bytes;
+}
+
+std::wstring TextOf(HWND window) {
+    const int length = ::GetWindowTextLengthW(window);
+    std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
+    const int got = ::GetWindowTextW(window, text.data(), length + 1);
+    text.resize(static_cast<std::size_t>(got > 0 ? got : 0));
+    return text;
+}
+
+std::wstring ClassOf(HWND window) {
+    wchar_t name[64] = {};
+    ::GetClassNameW(window, name, 64);
+    return name;
+}
+
+struct Search {
+    std::wstring title;
+    bool box = false; // a dialog of the system's message-box class
+    HWND found = nullptr;
+};
+
+BOOL CALLBACK Visit(HWND window, LPARAM data) {
+    auto* search = reinterpret_cast<Search*>(data);
+    if (::IsWindowVisible(window) && TextOf(window) == search->title &&
+        (!search->box || ClassOf(window) == L"#32770")) {
+        search->found = window;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+HWND Find(const std::wstring& title, bool box) {
+    Search search{title, box, nullptr};
+    ::EnumWindows(&Visit, reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
+HWND WaitFor(const std::wstring& title, bool box, double seconds) {
+    const ULONGLONG deadline = ::GetTickCount64() + static_cast<ULONGLONG>(seconds * 1000);
+    for (;;) {
+        if (HWND window = Find(title, box)) {
+            return window;
+        }
+        if (::GetTickCount64() > deadline) {
+            return nullptr;
+        }
+        ::Sleep(50);
+    }
+}
+
+// The box's icon and its text: "icon X Y WIDTH HEIGHT" (where it shows on the screen: another
+// process cannot read the icon itself, the test looks at its pixels) or "none", then the text
+// of the static control that is not an icon.
+void DescribeBox(HWND box) {
+    std::string icon = "none";
+    std::wstring text;
+    for (HWND child = ::GetWindow(box, GW_CHILD); child != nullptr;
+         child = ::GetWindow(child, GW_HWNDNEXT)) {
+        if (ClassOf(child) != L"Static" || !::IsWindowVisible(child)) {
+            continue;
+        }
+        const LONG_PTR style = ::GetWindowLongPtrW(child, GWL_STYLE);
+        if ((style & SS_TYPEMASK) == SS_ICON) {
+            if (::SendMessageW(child, STM_GETICON, 0, 0) != 0) {
+                RECT rect{};
+                ::GetWindowRect(child, &rect);
+                icon = "icon " + std::to_string(rect.left) + " " + std::to_string(rect.top) + " " +
+                       std::to_string(rect.right - rect.left) + " " +
+                       std::to_string(rect.bottom - rect.top);
+            }
+        } else if (text.empty()) {
+            text = TextOf(child);
+        }
+    }
+    std::printf("%s\n%s\n", icon.c_str(), Utf8(text).c_str());
+}
+
+} // namespace
+
+int main() {
+    int count = 0;
+    wchar_t** arguments = ::CommandLineToArgvW(::GetCommandLineW(), &count);
+    if (arguments == nullptr || count < 3) {
+        std::fputs("usage: wine_probe window|box|press|gone|decimal ...\n", stderr);
+        return 2;
+    }
+    const std::wstring command = arguments[1];
+    const std::wstring subject = arguments[2];
+    const double seconds = count > 3 ? std::wcstod(arguments[3], nullptr) : 10;
+
+    if (command == L"window") {
+        HWND window = WaitFor(subject, false, seconds);
+        if (window == nullptr) {
+            return 1;
+        }
+        RECT rect{};
+        ::GetWindowRect(window, &rect);
+        std::printf("%ld %ld %ld %ld\n", rect.left, rect.top, rect.right - rect.left,
+                    rect.bottom - rect.top);
+        return 0;
+    }
+    if (command == L"box") {
+        HWND box = WaitFor(subject, true, seconds);
+        if (box == nullptr) {
+            return 1;
+        }
+        DescribeBox(box);
+        return 0;
+    }
+    if (command == L"press" && count > 3) {
+        HWND box = Find(subject, true);
+        const int button = static_cast<int>(std::wcstol(arguments[3], nullptr, 10));
+        if (box == nullptr) {
+            return 1;
+        }
+        ::PostMessageW(box, WM_COMMAND, MAKEWPARAM(button, BN_CLICKED),
+                       reinterpret_cast<LPARAM>(::GetDlgItem(box, button)));
+        return 0;
+    }
+    if (command == L"gone") {
+        const ULONGLONG deadline = ::GetTickCount64() + static_cast<ULONGLONG>(seconds * 1000);
+        while (Find(subject, true) != nullptr) {
+            if (::GetTickCount64() > deadline) {
+                return 1;
+            }
+            ::Sleep(50);
+        }
+        return 0;
+    }
+    if (command == L"decimal") {
+        if (!::SetLocaleInfoW(LOCALE_USER_DEFAULT, LOCALE_SDECIMAL, subject.c_str())) {
+            std::fprintf(stderr, "wine_probe: SetLocaleInfoW failed (%lu)\n", ::GetLastError());
+            return 1;
+        }
+        DWORD_PTR result = 0;
+        ::SendMessageTimeoutW(HWND_BROADCAST, WM_SETTINGCHANGE, 0,
+                              reinterpret_cast<LPARAM>(L"intl"), SMTO_ABORTIFHUNG, 5000, &result);
+        return 0;
+    }
+    std::fputs("wine_probe: unknown command\n", stderr);
+    return 2;
+}
