@@ -14,19 +14,9 @@ fail() {
     exit 1
 }
 
-# CPack installs through the build folder's install rules, which rewrite its
-# install_manifest.txt (what a user's uninstall reads): the old one is put back.
-manifest="$build/install_manifest.txt"
-if [ -f "$manifest" ]; then
-    cp -p "$manifest" "$work/manifest.saved"
-fi
-restore_manifest() {
-    if [ -f "$work/manifest.saved" ]; then
-        cp -p "$work/manifest.saved" "$manifest"
-    else
-        rm -f "$manifest"
-    fi
-}
+# CPack installs through the build folder's install rules: the manifest is put back after it.
+source "$(dirname "$0")/manifest.sh"
+keep_manifest "$build" "$work"
 cpack_status=0
 cpack -G DEB --config "$build/CPackConfig.cmake" -B "$work/out" >"$work/cpack.log" 2>&1 ||
     cpack_status=$?

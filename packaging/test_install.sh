@@ -8,18 +8,11 @@ build=$1
 work=$(mktemp -d "$2/install-test.XXXXXX")
 prefix="$work/prefix"
 
-# An install records its files in the build folder's install_manifest.txt, which is what a
-# user's uninstall reads: the one from a real install is put back afterwards.
-manifest="$build/install_manifest.txt"
-if [ -f "$manifest" ]; then
-    cp -p "$manifest" "$work/manifest.saved"
-fi
+# A real install's manifest is put back afterwards.
+source "$(dirname "$0")/manifest.sh"
+keep_manifest "$build" "$work"
 finish() {
-    if [ -f "$work/manifest.saved" ]; then
-        cp -p "$work/manifest.saved" "$manifest"
-    else
-        rm -f "$manifest"
-    fi
+    restore_manifest
     rm -rf "$work"
 }
 trap finish EXIT
