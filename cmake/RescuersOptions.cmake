@@ -50,7 +50,8 @@ endfunction()
 
 # A GoogleTest program whose cases CTest lists one by one.
 #   rescuers_add_test(NAME name SOURCES ... LIBS ... [LABELS ...] [PREFIX prefix] [QT])
-# QT tests run on the offscreen platform and get the shared window-test main. PREFIX goes before
+# QT tests run on the offscreen platform with the shared main that makes the Qt application
+# (tests/support); the others get GoogleTest's own main and no application. PREFIX goes before
 # each case's name in CTest, for a second build of the same cases.
 function(rescuers_add_test)
     cmake_parse_arguments(ARG "QT" "NAME;PREFIX" "SOURCES;LIBS;LABELS" ${ARGN})

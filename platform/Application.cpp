@@ -2,20 +2,10 @@
 
 #include <QCoreApplication>
 #include <QFileInfo>
-#include <QPointer>
-#include <QWidget>
 
 #include "platform/Services.h"
 
 namespace platform {
-namespace {
-
-QPointer<QWidget>& MainWindowRef() {
-    static QPointer<QWidget> window;
-    return window;
-}
-
-} // namespace
 
 QString ApplicationTitleFromPath(const QString& programPath) {
     QString name = QFileInfo(programPath).fileName();
@@ -40,17 +30,8 @@ QString ErrorBoxText(const QString& message) {
     return message;
 }
 
-void SetMainWindow(QWidget* window) {
-    MainWindowRef() = window;
-}
-
-QWidget* MainWindow() {
-    return MainWindowRef().data();
-}
-
-void ShowException(const std::exception& error) {
-    services().ShowErrorBox(MainWindow(), ApplicationTitle(),
-                            ErrorBoxText(QString::fromUtf8(error.what())));
+void ShowException(Services& services, QWidget* owner, const std::exception& error) {
+    services.ShowErrorBox(owner, ApplicationTitle(), ErrorBoxText(QString::fromUtf8(error.what())));
 }
 
 } // namespace platform

@@ -11,11 +11,20 @@
 #include <QWindow>
 #include <algorithm>
 
-#include "platform/Application.h"
 #include "platform/WindowFrame.h"
 
 namespace platform {
 namespace {
+
+// The window that stands for the program while a box is open: the outermost window above
+// `owner` (the main window, also for a question asked by the save dialog it owns).
+QWindow* OutermostWindow(QWidget* owner) {
+    QWidget* window = owner != nullptr ? owner->window() : nullptr;
+    while (window != nullptr && window->parentWidget() != nullptr) {
+        window = window->parentWidget()->window();
+    }
+    return window != nullptr ? window->windowHandle() : nullptr;
+}
 
 // While a box of the program is open, the stay-on-top main window leaves the topmost band so
 // that the box shows above it; it returns there when the box closes. Then the window that was
@@ -24,8 +33,8 @@ namespace {
 // the window manager gives the activation elsewhere.
 class BoxScope {
 public:
-    BoxScope()
-        : window_(MainWindow() != nullptr ? MainWindow()->windowHandle() : nullptr)
+    explicit BoxScope(QWidget* owner)
+        : window_(OutermostWindow(owner))
         , active_(QApplication::activeWindow())
         , focus_(QApplication::focusWidget()) {
         if (window_ != nullptr && window_->flags().testFlag(Qt::WindowStaysOnTopHint)) {
@@ -98,7 +107,7 @@ void DesktopServices::Beep() {
 }
 
 void DesktopServices::ShowErrorBox(QWidget* owner, const QString& title, const QString& text) {
-    const BoxScope scope;
+    const BoxScope scope(owner);
     QMessageBox box(QMessageBox::Critical, title, text, QMessageBox::Ok, owner);
     box.setWindowModality(Qt::ApplicationModal);
     LeaveRoomForTitle(box);
@@ -106,7 +115,7 @@ void DesktopServices::ShowErrorBox(QWidget* owner, const QString& title, const Q
 }
 
 void DesktopServices::ShowMessageBox(QWidget* owner, const QString& title, const QString& text) {
-    const BoxScope scope;
+    const BoxScope scope(owner);
     CentredMessageBox box(QMessageBox::NoIcon, title, text, QMessageBox::Ok, owner);
     box.setDefaultButton(QMessageBox::Ok);
     box.setEscapeButton(QMessageBox::Ok);
@@ -116,12 +125,12 @@ void DesktopServices::ShowMessageBox(QWidget* owner, const QString& title, const
 }
 
 bool DesktopServices::ExecSaveDialog(QFileDialog& dialog) {
-    const BoxScope scope;
+    const BoxScope scope(dialog.parentWidget());
     return dialog.exec() == QDialog::Accepted;
 }
 
 bool DesktopServices::AskYesNo(QWidget* owner, const QString& title, const QString& text) {
-    const BoxScope scope;
+    const BoxScope scope(owner);
     QMessageBox box(QMessageBox::Question, title, text, QMessageBox::Yes | QMessageBox::No, owner);
     box.setDefaultButton(QMessageBox::Yes);
     box.setEscapeButton(QMessageBox::No);

@@ -153,44 +153,50 @@ struct HeldMessage {
     QString text;
 };
 
-QString guardTitle;
-QtMessageHandler previousHandler = nullptr;
-std::vector<HeldMessage>* held = nullptr;
+} // namespace
 
-void GuardHandler(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+struct DisplayStartGuard::State {
+    QString title;
+    QtMessageHandler previousHandler = nullptr;
+    std::vector<HeldMessage> held;
+};
+
+DisplayStartGuard::State* DisplayStartGuard::active_ = nullptr;
+
+void DisplayStartGuard::Handler(QtMsgType type, const QMessageLogContext& context,
+                                const QString& text) {
     if (type == QtFatalMsg) {
         // Qt gives up on the window system; its advice (reinstalling) does not help the user.
+        const QString title = active_ != nullptr ? active_->title : QString();
         const QByteArray line =
-            (guardTitle + QStringLiteral(": the window system could not be started (Qt platform ") +
+            (title + QStringLiteral(": the window system could not be started (Qt platform ") +
              Quoted(qgetenv("QT_QPA_PLATFORM")) + QStringLiteral(")\n"))
                 .toLocal8Bit();
         std::fwrite(line.constData(), 1, static_cast<std::size_t>(line.size()), stderr);
         std::fflush(stderr);
         std::_Exit(1);
     }
-    if (held != nullptr) {
-        held->push_back(
+    if (active_ != nullptr) {
+        active_->held.push_back(
             {type, context.file, context.line, context.function, context.category, text});
     }
 }
 
-} // namespace
-
-DisplayStartGuard::DisplayStartGuard(QString programTitle) {
-    guardTitle = std::move(programTitle);
-    held = new std::vector<HeldMessage>;
-    previousHandler = qInstallMessageHandler(&GuardHandler);
+DisplayStartGuard::DisplayStartGuard(QString programTitle)
+    : state_(std::make_unique<State>()) {
+    state_->title = std::move(programTitle);
+    active_ = state_.get();
+    state_->previousHandler = qInstallMessageHandler(&Handler);
 }
 
 DisplayStartGuard::~DisplayStartGuard() {
-    qInstallMessageHandler(previousHandler);
-    std::vector<HeldMessage>* messages = std::exchange(held, nullptr);
-    for (const HeldMessage& message : *messages) {
+    qInstallMessageHandler(state_->previousHandler);
+    active_ = nullptr;
+    for (const HeldMessage& message : state_->held) {
         const QMessageLogContext context(message.file, message.line, message.function,
                                          message.category);
         qt_message_output(message.type, context, message.text);
     }
-    delete messages;
 }
 
 } // namespace platform

@@ -8,7 +8,9 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QtGlobal>
 #include <functional>
+#include <memory>
 
 class QWidget;
 
@@ -56,6 +58,15 @@ public:
     ~DisplayStartGuard();
     DisplayStartGuard(const DisplayStartGuard&) = delete;
     DisplayStartGuard& operator=(const DisplayStartGuard&) = delete;
+
+private:
+    struct State;
+    // Qt's message handler: a plain function, which finds the guard's state through active_.
+    static void Handler(QtMsgType type, const QMessageLogContext& context, const QString& text);
+    // The state of the guard that lives, if any: Qt's handler has no room for a pointer of ours.
+    static State* active_;
+
+    std::unique_ptr<State> state_;
 };
 
 } // namespace platform

@@ -43,15 +43,7 @@ QString MatchFamily(const QString& family) {
 } // namespace
 
 QString InstalledFamily(const QString& family) {
-    // The configuration does not change while the program runs, and every window asks for the
-    // same family: the last answer is kept, and given again for itself.
-    static QString asked;
-    static QString answer;
-    if (answer.isEmpty() || (family != asked && family != answer)) {
-        answer = MatchFamily(family);
-        asked = family;
-    }
-    return answer;
+    return MatchFamily(family);
 }
 
 #else

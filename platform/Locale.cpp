@@ -10,23 +10,6 @@
 #include "codepage/Cp1251.h"
 
 namespace platform {
-namespace {
-
-std::function<QLocale()>& Source() {
-    static std::function<QLocale()> source;
-    return source;
-}
-
-QLocale UserLocale() {
-    return Source() ? Source()() : QLocale::system();
-}
-
-char& Current() {
-    static char separator = DecimalSeparatorOf(UserLocale());
-    return separator;
-}
-
-} // namespace
 
 char DecimalSeparatorOf(const QLocale& locale) {
     const QString symbol = locale.decimalPoint();
@@ -36,35 +19,26 @@ char DecimalSeparatorOf(const QLocale& locale) {
     return codepage::UnicodeToCp1251(symbol.front().unicode()).value_or('.');
 }
 
-char DecimalSeparator() {
-    return Current();
-}
-
-void SetLocaleSource(std::function<QLocale()> source) {
-    Source() = std::move(source);
-}
-
-void RefreshDecimalSeparator() {
-    Current() = DecimalSeparatorOf(UserLocale());
-}
-
-LocaleWatcher::LocaleWatcher(QObject* parent)
-    : QObject(parent) {
-    if (QCoreApplication::instance() != nullptr) {
-        QCoreApplication::instance()->installEventFilter(this);
+LocaleWatcher::LocaleWatcher(QCoreApplication* application, std::function<QLocale()> settings)
+    : QObject(application)
+    , application_(application)
+    , settings_(std::move(settings))
+    , separator_(Read()) {
+    if (application_ != nullptr) {
+        application_->installEventFilter(this);
     }
+}
+
+char LocaleWatcher::Read() const {
+    return DecimalSeparatorOf(settings_ ? settings_() : QLocale::system());
 }
 
 bool LocaleWatcher::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::LocaleChange && watched == QCoreApplication::instance()) {
-        RefreshDecimalSeparator();
+    if (event->type() == QEvent::LocaleChange && watched == application_) {
+        separator_ = Read();
     }
     return QObject::eventFilter(watched, event);
 }
-
-} // namespace platform
-
-namespace platform {
 
 bool LoadQtTranslation(QTranslator& translator, const QLocale& locale) {
     return translator.load(locale, QStringLiteral("qtbase"), QStringLiteral("_"),

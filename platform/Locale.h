@@ -1,11 +1,14 @@
-// The decimal separator of the user's regional settings, as one 8-bit (code page 1251)
-// character. Read at start and again whenever the application is told the locale changed.
+// The user's regional settings as the program uses them: the decimal separator, one 8-bit
+// (code page 1251) character, read at start and again whenever the application is told that
+// the settings changed; and Qt's own translation for the user's language.
 #pragma once
 
 #include <QObject>
 #include <functional>
 
+class QCoreApplication;
 class QLocale;
+class QTranslator;
 
 namespace platform {
 
@@ -13,30 +16,26 @@ namespace platform {
 // locale gives none that the code page can hold.
 char DecimalSeparatorOf(const QLocale& locale);
 
-// The separator currently in force (read from QLocale::system()).
-char DecimalSeparator();
-
-// Where the user's settings come from: QLocale::system() unless a test replaces it (nullptr
-// restores it). Qt reads the system locale once per process, so a test cannot change it.
-void SetLocaleSource(std::function<QLocale()> source);
-
-// Reads the separator anew. Called by the watcher; tests call it after changing the locale.
-void RefreshDecimalSeparator();
-
-// Watches the application for QEvent::LocaleChange and refreshes the separator.
+// Holds the decimal separator in force: read from the user's settings when it is made, and
+// again each time the application hears of a change (QEvent::LocaleChange).
 class LocaleWatcher : public QObject {
 public:
-    explicit LocaleWatcher(QObject* parent = nullptr);
+    // `settings` gives the user's settings: QLocale::system() unless a test gives its own (Qt
+    // reads the system locale once per process, so a test cannot change that one).
+    explicit LocaleWatcher(QCoreApplication* application, std::function<QLocale()> settings = {});
+
+    char DecimalSeparator() const { return separator_; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    char Read() const;
+
+    QObject* application_;
+    std::function<QLocale()> settings_;
+    char separator_;
 };
-
-} // namespace platform
-
-class QTranslator;
-
-namespace platform {
 
 // Loads Qt's own translation (the save dialog's and the boxes' texts) for the locale from
 // Qt's translations folder; false when there is none for its language.

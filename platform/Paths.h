@@ -1,4 +1,4 @@
-// Folders the program uses.
+// Folders the program uses: the system's functions, and the object the window is handed.
 #pragma once
 
 #include <QString>
@@ -30,5 +30,32 @@ QChar PathSeparator();
 // A path in the form the report writer takes: the system's 8-bit file name, or UTF-8 on
 // Windows, whose file names are wide.
 std::string NativePath(const QString& path);
+
+// The folders the window uses, handed to it as one object: the program's are the system's
+// (SystemFolders); a window test gives its own, so that no test moves the process's current
+// directory or HOME.
+class Folders {
+public:
+    virtual ~Folders() = default;
+    // Where quick save writes and the save dialog starts, as RootFolderPath() describes it,
+    // and the same for display and the dialog, as RootFolder() does.
+    virtual std::string RootFolderPath() const = 0;
+    virtual QString RootFolder() const = 0;
+    // The current directory, as CurrentDirectory() describes it; the readme is looked for there.
+    virtual QString CurrentDirectory() const = 0;
+    // Moves the current directory; false when the system refuses.
+    virtual bool SetCurrentDirectory(const QString& path) = 0;
+};
+
+// The system's folders: the functions above.
+class SystemFolders final : public Folders {
+public:
+    std::string RootFolderPath() const override { return platform::RootFolderPath(); }
+    QString RootFolder() const override { return platform::RootFolder(); }
+    QString CurrentDirectory() const override { return platform::CurrentDirectory(); }
+    bool SetCurrentDirectory(const QString& path) override {
+        return platform::SetCurrentDirectory(path);
+    }
+};
 
 } // namespace platform

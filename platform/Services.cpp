@@ -1,13 +1,6 @@
 #include "platform/Services.h"
 
-#include "platform/DesktopServices.h"
-
 namespace platform {
-namespace {
-
-Services* current = nullptr;
-
-} // namespace
 
 QUrl DocumentUrl(const QString& path) {
     QString local = path;
@@ -17,15 +10,6 @@ QUrl DocumentUrl(const QString& path) {
     }
 #endif
     return QUrl::fromLocalFile(local);
-}
-
-Services& services() {
-    static DesktopServices desktop;
-    return current != nullptr ? *current : desktop;
-}
-
-void SetServices(Services* replacement) {
-    current = replacement;
 }
 
 } // namespace platform

@@ -4,7 +4,8 @@
 //
 // Services is an interface: the desktop's own implementation is DesktopServices
 // (platform/DesktopServices.h), and a test's stand-in must give every member, so a seam
-// added here without its fake does not compile.
+// added here without its fake does not compile. The window is handed the one it uses
+// (ui/Context.h); nothing here is global.
 #pragma once
 
 #include <QString>
@@ -37,10 +38,5 @@ public:
 // name the same folders as single ones; a path that starts with two would otherwise be taken
 // for a file on another host ("//host/file").
 QUrl DocumentUrl(const QString& path);
-
-// The services in force. Until SetServices is called, the desktop's own.
-Services& services();
-// Installs replacement services (not owned); nullptr puts the desktop's own back.
-void SetServices(Services* replacement);
 
 } // namespace platform

@@ -1,20 +1,6 @@
 #include "report/TimeStampName.h"
 
-#include <utility>
-
 namespace report {
-namespace {
-
-Clock& CurrentClock() {
-    static Clock clock;
-    return clock;
-}
-
-} // namespace
-
-void SetClock(Clock clock) {
-    CurrentClock() = std::move(clock);
-}
 
 std::string TimeStampName(std::chrono::system_clock::time_point instant) {
     using namespace std::chrono;
@@ -26,11 +12,6 @@ std::string TimeStampName(std::chrono::system_clock::time_point instant) {
            std::to_string(static_cast<int>(date.year())) + "_" +
            std::to_string(time.hours().count()) + "-" + std::to_string(time.minutes().count()) +
            "-" + std::to_string(time.seconds().count());
-}
-
-std::string TimeStampName() {
-    const Clock& clock = CurrentClock();
-    return TimeStampName(clock ? clock() : std::chrono::system_clock::now());
 }
 
 } // namespace report

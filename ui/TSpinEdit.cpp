@@ -13,10 +13,6 @@
 #include <limits>
 #include <utility>
 
-#include "codepage/Cp1251.h"
-#include "platform/Locale.h"
-#include "platform/Services.h"
-
 namespace ui {
 
 // ---- The parts of the field ------------------------------------------------------------
@@ -147,8 +143,7 @@ TSpinEdit::TSpinEdit(QWidget* parent)
     : QWidget(parent)
     , edit_(new SpinLineEdit(this))
     , up_(new SpinArrow(this, Qt::UpArrow, +1))
-    , down_(new SpinArrow(this, Qt::DownArrow, -1))
-    , separatorSource_(&platform::DecimalSeparator) {
+    , down_(new SpinArrow(this, Qt::DownArrow, -1)) {
     // Every typed character comes as a key event, so that the filter sees it.
     edit_->setAttribute(Qt::WA_InputMethodEnabled, false);
     edit_->setValidator(new SingleLineValidator(edit_));
@@ -249,12 +244,12 @@ void TSpinEdit::SetRepeatTimer(std::unique_ptr<RepeatTimer> timer) {
     timer_->SetTimeoutHandler([this] { RepeatTimeout(); });
 }
 
-void TSpinEdit::SetDecimalSeparatorSource(std::function<char()> source) {
+void TSpinEdit::SetDecimalSeparatorSource(std::function<QChar()> source) {
     separatorSource_ = std::move(source);
 }
 
-char TSpinEdit::DecimalSeparator() const {
-    return separatorSource_();
+QChar TSpinEdit::DecimalSeparator() const {
+    return separatorSource_ ? separatorSource_() : QChar(u'.');
 }
 
 // ---- Layout ----------------------------------------------------------------------------
@@ -274,7 +269,7 @@ void TSpinEdit::resizeEvent(QResizeEvent* event) {
 
 // ---- Typing ----------------------------------------------------------------------------
 
-bool TSpinEdit::IsAcceptedCharacter(QChar typed, char decimalSeparator) {
+bool TSpinEdit::IsAcceptedCharacter(QChar typed, QChar decimalSeparator) {
     const char16_t code = typed.unicode();
     if (code == u'\r') {
         return false;
@@ -282,7 +277,7 @@ bool TSpinEdit::IsAcceptedCharacter(QChar typed, char decimalSeparator) {
     if (code < 32 || code == u'+' || code == u'-' || (code >= u'0' && code <= u'9')) {
         return true;
     }
-    return codepage::UnicodeToCp1251(code) == decimalSeparator;
+    return typed == decimalSeparator;
 }
 
 namespace {
@@ -319,8 +314,8 @@ bool TSpinEdit::HandleKey(QKeyEvent* key) {
         return false; // editing keys and accepted characters go to the text box
     }
     // Enter too stays here: it neither reaches the window nor corrects the field.
-    platform::services().Beep();
     key->accept();
+    Q_EMIT KeyRefused();
     return true;
 }
 

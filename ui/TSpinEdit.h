@@ -5,7 +5,8 @@
 // Its text is its only state: every read of Value converts the text anew, and a text that is
 // not a whole number reads as MinValue. The field corrects an out-of-range number when the
 // focus leaves it for another control of the window, filters typed characters (a refused one
-// only beeps) and steps by the Up and Down keys and by its arrow buttons with auto-repeat.
+// raises KeyRefused, for which the window beeps) and steps by the Up and Down keys and by its
+// arrow buttons with auto-repeat.
 #pragma once
 
 #include <QString>
@@ -84,15 +85,19 @@ public:
     void SetRepeatTimer(std::unique_ptr<RepeatTimer> timer);
     const RepeatTimer& Timer() const { return *timer_; }
 
-    // Where the accepted decimal separator comes from (a code page 1251 character); by
-    // default the user's regional settings, read at every keystroke.
-    void SetDecimalSeparatorSource(std::function<char()> source);
+    // Where the accepted decimal separator comes from, asked at every keystroke; "." until
+    // one is given.
+    void SetDecimalSeparatorSource(std::function<QChar()> source);
 
     // Whether a typed character gets into the text: "+", "-", digits, the decimal separator
     // and control characters other than carriage return.
-    static bool IsAcceptedCharacter(QChar typed, char decimalSeparator);
+    static bool IsAcceptedCharacter(QChar typed, QChar decimalSeparator);
 
     QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
+
+Q_SIGNALS:
+    // A key was refused: a character the field does not take, or Enter. Nothing else happens.
+    void KeyRefused();
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -122,13 +127,13 @@ private:
     void CancelArrowPress();
 
     std::int32_t Clamp(std::int64_t value) const;
-    char DecimalSeparator() const;
+    QChar DecimalSeparator() const;
 
     SpinLineEdit* edit_;
     SpinArrow* up_;
     SpinArrow* down_;
     std::unique_ptr<RepeatTimer> timer_;
-    std::function<char()> separatorSource_;
+    std::function<QChar()> separatorSource_;
     std::int32_t minValue_ = 0;
     std::int32_t maxValue_ = 100;
     std::int32_t increment_ = 1;

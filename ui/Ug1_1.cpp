@@ -25,7 +25,7 @@
 #include "platform/Application.h"
 #include "platform/Display.h"
 #include "platform/Fonts.h"
-#include "platform/Locale.h"
+#include "platform/Services.h"
 #include "platform/WindowFrame.h"
 #include "ui/Accessibility.h"
 #include "ui/TComboBox.h"
@@ -36,15 +36,6 @@
 #include "RescuersPictures.h"
 
 namespace ui {
-
-TForm1* Form1 = nullptr;
-double RescuerHeightCm = 0.0;
-double SizeRatio = 0.0;
-double RescuerMassG = 0.0;
-double RescuerLoadG = 0.0;
-double MassToLoadPercent = 0.0;
-QString ReadmePath;
-std::string QuickSavePath;
 
 // Asking for a family that the system lacks would have it search for a stand-in at every start,
 // only to pick one no better than its default font; and the default font is often an alias
@@ -67,16 +58,6 @@ QFont WindowFont() {
     return font;
 }
 
-void ResetModuleState() {
-    RescuerHeightCm = 0.0;
-    SizeRatio = 0.0;
-    RescuerMassG = 0.0;
-    RescuerLoadG = 0.0;
-    MassToLoadPercent = 0.0;
-    ReadmePath.clear();
-    QuickSavePath.clear();
-}
-
 namespace {
 
 // The layout's client area, and the one-pixel inner border around it.
@@ -95,21 +76,6 @@ QLabel* MakeLabel(QWidget* parent, const char* utf8, QRect geometry) {
     return label;
 }
 
-// A spin field named by the label on its row: the label's buddy (which gives screen readers
-// the field's name and the labelled-by relation), its text box named alike. The labels have
-// no access keys, so the buddy changes nothing for the keyboard.
-TSpinEdit* MakeSpinEdit(QWidget* parent, QRect geometry, std::int32_t minValue,
-                        std::int32_t maxValue, std::int32_t value, QLabel* label) {
-    auto* field = new TSpinEdit(parent);
-    field->setGeometry(geometry);
-    field->SetRange(minValue, maxValue);
-    field->SetMaxLength(3);
-    field->SetValue(value);
-    label->setBuddy(field);
-    field->Edit()->setAccessibleName(label->text());
-    return field;
-}
-
 // A picture of the program's own, drawn at build time at the size it is shown at: its pixels
 // are taken as they are, with no image file to decode.
 QPixmap Pixmap(const pictures::TPicture& picture) {
@@ -119,23 +85,39 @@ QPixmap Pixmap(const pictures::TPicture& picture) {
 
 } // namespace
 
-TForm1::TForm1(QWidget* parent)
-    : QMainWindow(parent) {
-    Form1 = this;
-    platform::SetMainWindow(this);
+TForm1::TForm1(const Context& context, QWidget* parent)
+    : QMainWindow(parent)
+    , context_(context) {
     InstallAccessibility();
     BuildLayout();
     BuildMenu();
-    platform::RunHandler([this] { FormCreate(this); });
+    platform::RunHandler(context_.services, this, [this] { FormCreate(this); });
 }
 
-TForm1::~TForm1() {
-    if (Form1 == this) {
-        Form1 = nullptr;
-    }
-    if (platform::MainWindow() == this) {
-        platform::SetMainWindow(nullptr);
-    }
+TForm1::~TForm1() = default;
+
+// A spin field named by the label on its row: the label's buddy (which gives screen readers
+// the field's name and the labelled-by relation), its text box named alike. The labels have
+// no access keys, so the buddy changes nothing for the keyboard. A key the field refuses
+// sounds the beep; the separator it takes is the one in force at each keystroke.
+TSpinEdit* TForm1::MakeSpinEdit(QWidget* parent, QRect geometry, std::int32_t minValue,
+                                std::int32_t maxValue, std::int32_t value, QLabel* label) {
+    auto* field = new TSpinEdit(parent);
+    field->setGeometry(geometry);
+    field->SetRange(minValue, maxValue);
+    field->SetMaxLength(3);
+    field->SetValue(value);
+    field->SetDecimalSeparatorSource([this] { return TypedSeparator(); });
+    connect(field, &TSpinEdit::KeyRefused, this, [this] { context_.services.Beep(); });
+    label->setBuddy(field);
+    field->Edit()->setAccessibleName(label->text());
+    return field;
+}
+
+QChar TForm1::TypedSeparator() const {
+    // Every separator the settings give is a character of code page 1251 (platform/Locale.h).
+    const char32_t code = codepage::Cp1251ToUnicode(context_.decimalSeparator()).value_or(U'.');
+    return QChar(static_cast<char16_t>(code));
 }
 
 void TForm1::BuildLayout() {
@@ -148,7 +130,7 @@ void TForm1::BuildLayout() {
     setWindowIcon(icon);
     setWindowFlag(Qt::WindowStaysOnTopHint, true);
 
-    setFont(WindowFont());
+    setFont(context_.font);
 
     QPalette windowPalette = palette();
     windowPalette.setColor(QPalette::Window, windowPalette.color(QPalette::Button));
@@ -195,7 +177,8 @@ void TForm1::BuildLayout() {
     // Its caption stays "OK"; a screen reader says what it does.
     BitBtn1->setAccessibleName(QString::fromUtf8("Рассчитать"));
     BitBtn1->setAccessibleDescription(QString::fromUtf8("Кнопка OK: рассчитать по трём полям"));
-    platform::BindHandler(BitBtn1, &QPushButton::clicked, this, &TForm1::BitBtn1Click);
+    platform::BindHandler(context_.services, BitBtn1, &QPushButton::clicked, this,
+                          &TForm1::BitBtn1Click);
 
     ComboBox1 = new TComboBox(area);
     ComboBox1->setGeometry(196, 12, 173, 24);
@@ -214,7 +197,8 @@ void TForm1::BuildLayout() {
     listPalette.setColor(QPalette::Button, listPalette.color(QPalette::HighlightedText));
     listPalette.setColor(QPalette::Base, listPalette.color(QPalette::HighlightedText));
     ComboBox1->setPalette(listPalette);
-    platform::BindHandler(ComboBox1, &TComboBox::CloseUp, this, &TForm1::ComboBox1CloseUp);
+    platform::BindHandler(context_.services, ComboBox1, &TComboBox::CloseUp, this,
+                          &TForm1::ComboBox1CloseUp);
 
     // The save dialog is made when it is first opened (N1Click): a file dialog built here, with
     // its file-system model and type database, would delay the window and add to its weight.
@@ -251,10 +235,11 @@ void TForm1::BuildMenu() {
     SetMenuCaption(N3, QString::fromUtf8("Быстрое сохранение"));
     SetMenuCaption(about1, QStringLiteral("about"));
 
-    platform::BindHandler(Snap1, &QAction::triggered, this, &TForm1::Snap1Click);
-    platform::BindHandler(N1, &QAction::triggered, this, &TForm1::N1Click);
-    platform::BindHandler(N3, &QAction::triggered, this, &TForm1::N3Click);
-    platform::BindHandler(about1, &QAction::triggered, this, &TForm1::about1Click);
+    platform::BindHandler(context_.services, Snap1, &QAction::triggered, this, &TForm1::Snap1Click);
+    platform::BindHandler(context_.services, N1, &QAction::triggered, this, &TForm1::N1Click);
+    platform::BindHandler(context_.services, N3, &QAction::triggered, this, &TForm1::N3Click);
+    platform::BindHandler(context_.services, about1, &QAction::triggered, this,
+                          &TForm1::about1Click);
     // Connected after the handlers, so that each runs once its command is done.
     for (QAction* item : {Snap1, N1, N3, about1}) {
         connect(item, &QAction::triggered, this, &TForm1::MenuCommandDone);
@@ -307,10 +292,10 @@ void TForm1::ApplyRescuerPreset(int index) {
     const calc::TRescuerPreset& preset = calc::RescuerPresets.at(static_cast<std::size_t>(index));
     // The variable holds inches until the last step; setting the fields runs no handler, so
     // nothing reads it in between.
-    RescuerHeightCm = preset.HeightInches;
+    State.RescuerHeightCm = preset.HeightInches;
     SpinEdit1->SetValue(preset.HumanHeightCm);
     SpinEdit2->SetValue(preset.HumanMassKg);
-    RescuerHeightCm = calc::InchesToCentimetres(RescuerHeightCm);
+    State.RescuerHeightCm = calc::InchesToCentimetres(State.RescuerHeightCm);
 }
 
 // ---- The calculation -----------------------------------------------------------------
@@ -320,16 +305,16 @@ void TForm1::BitBtn1Click(QObject* /*Sender*/) {
     const std::int32_t m = SpinEdit2->Value();
     const std::int32_t l = SpinEdit3->Value();
 
-    const calc::TScalingResult result = calc::ComputeScaling(RescuerHeightCm, h, m, l);
-    SizeRatio = result.SizeRatio;
-    RescuerMassG = result.RescuerMassG;
-    RescuerLoadG = result.RescuerLoadG;
-    MassToLoadPercent = result.MassToLoadPercent;
+    const calc::TScalingResult result = calc::ComputeScaling(State.RescuerHeightCm, h, m, l);
+    State.SizeRatio = result.SizeRatio;
+    State.RescuerMassG = result.RescuerMassG;
+    State.RescuerLoadG = result.RescuerLoadG;
+    State.MassToLoadPercent = result.MassToLoadPercent;
 
     // All four results exist before the box is cleared; the lines go in one by one, so a
     // failing sixth number leaves five lines in the box.
     Memo1Clear();
-    calc::FormatResultLines(RescuerHeightCm, result, platform::DecimalSeparator(),
+    calc::FormatResultLines(State.RescuerHeightCm, result, context_.decimalSeparator(),
                             [this](std::string_view line) { Memo1Add(line); });
     AnnounceResults();
 }

@@ -9,6 +9,10 @@
 //
 // Every handler runs through platform::RunHandler: an exception that leaves it is shown in
 // the application's error box and the window goes on.
+//
+// The window owns the module's state (Ug1_1State) and takes everything else it uses from the
+// Context it is made with (ui/Context.h): the services of the desktop, the folders, the clock
+// of the report names and the decimal separator. Nothing of the module is global.
 #pragma once
 
 #include <QFont>
@@ -17,10 +21,12 @@
 #include <QPointer>
 #include <QRect>
 #include <QString>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
 #include "calc/Scaling.h"
+#include "ui/Context.h"
 
 class QAction;
 class QFileDialog;
@@ -34,12 +40,26 @@ namespace ui {
 class TComboBox;
 class TSpinEdit;
 
+// The state of the module Ug1_1, kept by the window for the whole run.
+struct Ug1_1State {
+    // The current character's height in centimetres (inches while a preset is being applied).
+    double RescuerHeightCm = 0.0;
+    // The four stored results of the last calculation.
+    double SizeRatio = 0.0;
+    double RescuerMassG = 0.0;
+    double RescuerLoadG = 0.0;
+    double MassToLoadPercent = 0.0;
+    // The readme last asked for, and the file quick save wrote last.
+    QString ReadmePath;
+    std::string QuickSavePath;
+};
+
 class TForm1 : public QMainWindow {
     Q_OBJECT
 
 public:
     // Builds the window from its layout and runs FormCreate; the window stays hidden.
-    explicit TForm1(QWidget* parent = nullptr);
+    explicit TForm1(const Context& context, QWidget* parent = nullptr);
     ~TForm1() override;
 
     // Components, in the order of the layout.
@@ -58,6 +78,9 @@ public:
     QAction* about1;
     TComboBox* ComboBox1;
     QAction* Snap1;
+
+    // The module's state.
+    Ug1_1State State;
 
     // Event handlers; each takes the component that raised the event and ignores it.
     void BitBtn1Click(QObject* Sender);
@@ -100,11 +123,16 @@ protected:
 private:
     void BuildLayout();
     void BuildMenu();
+    TSpinEdit* MakeSpinEdit(QWidget* parent, QRect geometry, std::int32_t minValue,
+                            std::int32_t maxValue, std::int32_t value, QLabel* label);
     bool HandleWindowKey(QWidget* control, QKeyEvent* key);
+    // The decimal separator in force, as the spin fields compare typed characters with it.
+    QChar TypedSeparator() const;
     void EnterMenuBar();
     void MenuCommandDone();
     void AnnounceResults();
 
+    Context context_;
     std::string memoText_;
     bool screenSnap_ = false;
     int snapBuffer_ = 15;
@@ -113,20 +141,6 @@ private:
     QRect lastFrame_;               // the frame where the last move left the window
     QPointer<QWidget> lastControl_; // the control that had the focus last (never the menu bar)
 };
-
-// Module state of Ug1_1, alive for the whole run.
-extern TForm1* Form1;
-extern double RescuerHeightCm;
-extern double SizeRatio;
-extern double RescuerMassG;
-extern double RescuerLoadG;
-extern double MassToLoadPercent;
-extern QString ReadmePath;
-extern std::string QuickSavePath;
-
-// Puts the module state back to its start values (the program does this once; tests before
-// each window they build).
-void ResetModuleState();
 
 // The window's font: "MS Sans Serif" at 13 pixels where the system has it, else the system's
 // default font at the same height.

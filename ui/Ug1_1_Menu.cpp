@@ -37,14 +37,14 @@ void TForm1::Snap1Click(QObject* /*Sender*/) {
 }
 
 void TForm1::about1Click(QObject* /*Sender*/) {
-    const QString folder = platform::CurrentDirectory();
+    const QString folder = context_.folders.CurrentDirectory();
     if (folder.isEmpty()) {
         return; // the current folder has been removed: there is no readme to open
     }
     // At the root the directory already ends with the separator, so the path gets two in a
     // row; the shell does not mind.
-    ReadmePath = folder + platform::PathSeparator() + QStringLiteral("rm.txt");
-    platform::services().OpenDocument(ReadmePath);
+    State.ReadmePath = folder + platform::PathSeparator() + QStringLiteral("rm.txt");
+    context_.services.OpenDocument(State.ReadmePath);
 }
 
 // Edge snapping. On X11 the window manager places the frame itself (a drag by the caption

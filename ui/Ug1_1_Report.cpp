@@ -44,8 +44,9 @@ QString FolderAsWritten(QString folder) {
 
 } // namespace
 
-TSaveDialog::TSaveDialog(QWidget* parent)
-    : QFileDialog(parent) {
+TSaveDialog::TSaveDialog(platform::Services& services, QWidget* parent)
+    : QFileDialog(parent)
+    , services_(services) {
     PrepareSaveDialog(*this);
 }
 
@@ -56,7 +57,7 @@ void TSaveDialog::accept() {
         if (!chosen.exists()) {
             const QString question = QString::fromUtf8("%1\nЭтот файл не существует.\nСоздать его?")
                                          .arg(chosen.fileName());
-            if (!platform::services().AskYesNo(this, windowTitle(), question)) {
+            if (!services_.AskYesNo(this, windowTitle(), question)) {
                 return; // the dialog stays open for another choice
             }
             // Agreed: the dialog closes with this name. Qt's own check would keep it open
@@ -82,13 +83,13 @@ void TSaveDialog::done(int result) {
 
 void TForm1::N1Click(QObject* /*Sender*/) {
     if (SaveDialog1 == nullptr) {
-        SaveDialog1 = new TSaveDialog(this);
+        SaveDialog1 = new TSaveDialog(context_.services, this);
     }
     PrepareSaveDialog(*SaveDialog1);
-    SaveDialog1->setDirectory(platform::RootFolder());
+    SaveDialog1->setDirectory(context_.folders.RootFolder());
     // A fresh name every time, never the path confirmed last time.
-    SaveDialog1->selectFile(QString::fromStdString(report::TimeStampName()));
-    if (!platform::services().ExecSaveDialog(*SaveDialog1)) {
+    SaveDialog1->selectFile(QString::fromStdString(report::TimeStampName(context_.now())));
+    if (!context_.services.ExecSaveDialog(*SaveDialog1)) {
         return;
     }
     const QStringList files = SaveDialog1->selectedFiles();
@@ -98,22 +99,22 @@ void TForm1::N1Click(QObject* /*Sender*/) {
     const QString chosen = files.first();
     // Confirming the dialog moves the current directory to the chosen folder (the readme is
     // looked for there), whether or not the file can then be written.
-    platform::SetCurrentDirectory(QFileInfo(chosen).absolutePath());
+    context_.folders.SetCurrentDirectory(QFileInfo(chosen).absolutePath());
     report::WriteReportFile(platform::NativePath(chosen), Memo1Text());
 }
 
 void TForm1::N3Click(QObject* /*Sender*/) {
-    const std::string root = platform::RootFolderPath();
+    const std::string root = context_.folders.RootFolderPath();
     if (root.empty()) {
         // No home folder is known: a bare name would land in whatever folder is current.
         throw report::EInOutError(ENOENT, report::InOutErrorMessage(ENOENT));
     }
-    QuickSavePath = root + report::TimeStampName() + ".txt";
-    report::WriteReportFile(QuickSavePath, Memo1Text());
+    State.QuickSavePath = root + report::TimeStampName(context_.now()) + ".txt";
+    report::WriteReportFile(State.QuickSavePath, Memo1Text());
     // The confirmation names the folder the file went to, so that it can be found.
-    platform::services().ShowMessageBox(this, platform::ApplicationTitle(),
-                                        QString::fromUtf8("Файл сохранён в ") +
-                                            FolderAsWritten(platform::RootFolder()));
+    context_.services.ShowMessageBox(this, platform::ApplicationTitle(),
+                                     QString::fromUtf8("Файл сохранён в ") +
+                                         FolderAsWritten(context_.folders.RootFolder()));
 }
 
 } // namespace ui

@@ -3,13 +3,17 @@
 // then the window shown and the event loop run until it is closed.
 #include <QApplication>
 #include <QTranslator>
+#include <chrono>
 #include <cstdio>
 #include <optional>
 
 #include "platform/Application.h"
+#include "platform/DesktopServices.h"
 #include "platform/Display.h"
 #include "platform/Locale.h"
+#include "platform/Paths.h"
 #include "report/Report.h"
+#include "ui/Context.h"
 #include "ui/Ug1_1.h"
 
 int main(int argc, char* argv[]) {
@@ -42,16 +46,25 @@ int main(int argc, char* argv[]) {
         QCoreApplication::installTranslator(&qtTexts);
     }
 
-    platform::LocaleWatcher localeWatcher(&application);
-    platform::RefreshDecimalSeparator();
-
     // The window's font is the program's: a text box lays out a first, empty document in the
     // program's font before the window's reaches it, and so one font is loaded, not two.
-    QApplication::setFont(ui::WindowFont());
+    const QFont font = ui::WindowFont();
+    QApplication::setFont(font);
 
-    ui::ResetModuleState();
-    ui::TForm1 form;
-    form.show();
+    // What the window uses of the desktop, all of it the system's own.
+    platform::DesktopServices services;
+    platform::SystemFolders folders;
+    platform::LocaleWatcher settings(&application);
+    const ui::Context context{
+        services,
+        folders,
+        [] { return std::chrono::system_clock::now(); },
+        [&settings] { return settings.DecimalSeparator(); },
+        font,
+    };
+    // The main window, alive for the whole run and owning the module's state.
+    ui::TForm1 Form1(context);
+    Form1.show();
     const int code = QApplication::exec();
     return code;
 }

@@ -5,6 +5,7 @@
 
 #include <QWidget>
 #include <cstdlib>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -51,40 +52,46 @@ struct HeldMessage {
     QString text;
 };
 
-QString guardTitle;
-QtMessageHandler previousHandler = nullptr;
-std::vector<HeldMessage>* held = nullptr;
+} // namespace
 
-void GuardHandler(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+struct DisplayStartGuard::State {
+    QString title;
+    QtMessageHandler previousHandler = nullptr;
+    std::vector<HeldMessage> held;
+};
+
+DisplayStartGuard::State* DisplayStartGuard::active_ = nullptr;
+
+void DisplayStartGuard::Handler(QtMsgType type, const QMessageLogContext& context,
+                                const QString& text) {
     if (type == QtFatalMsg) {
+        const QString title = active_ != nullptr ? active_->title : QString();
         const QString line = QStringLiteral("The window system could not be started:\n") + text;
         ::MessageBoxW(nullptr, reinterpret_cast<const wchar_t*>(line.utf16()),
-                      reinterpret_cast<const wchar_t*>(guardTitle.utf16()), MB_OK | MB_ICONSTOP);
+                      reinterpret_cast<const wchar_t*>(title.utf16()), MB_OK | MB_ICONSTOP);
         std::_Exit(1);
     }
-    if (held != nullptr) {
-        held->push_back(
+    if (active_ != nullptr) {
+        active_->held.push_back(
             {type, context.file, context.line, context.function, context.category, text});
     }
 }
 
-} // namespace
-
-DisplayStartGuard::DisplayStartGuard(QString programTitle) {
-    guardTitle = std::move(programTitle);
-    held = new std::vector<HeldMessage>;
-    previousHandler = qInstallMessageHandler(&GuardHandler);
+DisplayStartGuard::DisplayStartGuard(QString programTitle)
+    : state_(std::make_unique<State>()) {
+    state_->title = std::move(programTitle);
+    active_ = state_.get();
+    state_->previousHandler = qInstallMessageHandler(&Handler);
 }
 
 DisplayStartGuard::~DisplayStartGuard() {
-    qInstallMessageHandler(previousHandler);
-    std::vector<HeldMessage>* messages = std::exchange(held, nullptr);
-    for (const HeldMessage& message : *messages) {
+    qInstallMessageHandler(state_->previousHandler);
+    active_ = nullptr;
+    for (const HeldMessage& message : state_->held) {
         const QMessageLogContext context(message.file, message.line, message.function,
                                          message.category);
         qt_message_output(message.type, context, message.text);
     }
-    delete messages;
 }
 
 } // namespace platform

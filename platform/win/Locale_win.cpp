@@ -9,6 +9,7 @@
 #include <QLocale>
 #include <QTranslator>
 #include <cwchar>
+#include <functional>
 #include <string>
 #include <utility>
 
@@ -17,11 +18,6 @@
 
 namespace platform {
 namespace {
-
-std::function<QLocale()>& Source() {
-    static std::function<QLocale()> source;
-    return source;
-}
 
 // The user's decimal symbol: the value of the regional settings in the registry, which a
 // change writes before it is broadcast, else the system's answer for the user's locale. (The
@@ -43,9 +39,6 @@ std::wstring UserDecimalSymbol() {
 // The first character of the user's decimal symbol, or '.' when there is none that code page
 // 1251 holds.
 char UserDecimalSeparator() {
-    if (Source()) {
-        return DecimalSeparatorOf(Source()());
-    }
     const std::wstring symbol = UserDecimalSymbol();
     if (symbol.empty()) {
         return '.';
@@ -53,16 +46,12 @@ char UserDecimalSeparator() {
     return codepage::UnicodeToCp1251(static_cast<char32_t>(symbol.front())).value_or('.');
 }
 
-char& Current() {
-    static char separator = UserDecimalSeparator();
-    return separator;
-}
-
 // Hears the system's broadcast of changed settings in the messages of the program's windows.
 class SettingChangeFilter final : public QObject, public QAbstractNativeEventFilter {
 public:
-    explicit SettingChangeFilter(QObject* parent)
-        : QObject(parent) {
+    SettingChangeFilter(QObject* parent, std::function<void()> changed)
+        : QObject(parent)
+        , changed_(std::move(changed)) {
         QCoreApplication::instance()->installNativeEventFilter(this);
     }
     ~SettingChangeFilter() override {
@@ -81,10 +70,13 @@ public:
         const auto* msg = static_cast<const MSG*>(message);
         if (msg->message == WM_SETTINGCHANGE && msg->lParam != 0 &&
             std::wcscmp(reinterpret_cast<const wchar_t*>(msg->lParam), L"intl") == 0) {
-            RefreshDecimalSeparator();
+            changed_();
         }
         return false; // Qt hears of it as well
     }
+
+private:
+    std::function<void()> changed_;
 };
 
 } // namespace
@@ -97,29 +89,24 @@ char DecimalSeparatorOf(const QLocale& locale) {
     return codepage::UnicodeToCp1251(symbol.front().unicode()).value_or('.');
 }
 
-char DecimalSeparator() {
-    return Current();
-}
-
-void SetLocaleSource(std::function<QLocale()> source) {
-    Source() = std::move(source);
-}
-
-void RefreshDecimalSeparator() {
-    Current() = UserDecimalSeparator();
-}
-
-LocaleWatcher::LocaleWatcher(QObject* parent)
-    : QObject(parent) {
-    if (QCoreApplication::instance() != nullptr) {
-        QCoreApplication::instance()->installEventFilter(this);
-        new SettingChangeFilter(this);
+LocaleWatcher::LocaleWatcher(QCoreApplication* application, std::function<QLocale()> settings)
+    : QObject(application)
+    , application_(application)
+    , settings_(std::move(settings))
+    , separator_(Read()) {
+    if (application_ != nullptr) {
+        application_->installEventFilter(this);
+        new SettingChangeFilter(this, [this] { separator_ = Read(); });
     }
 }
 
+char LocaleWatcher::Read() const {
+    return settings_ ? DecimalSeparatorOf(settings_()) : UserDecimalSeparator();
+}
+
 bool LocaleWatcher::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::LocaleChange && watched == QCoreApplication::instance()) {
-        RefreshDecimalSeparator();
+    if (event->type() == QEvent::LocaleChange && watched == application_) {
+        separator_ = Read();
     }
     return QObject::eventFilter(watched, event);
 }

@@ -12,8 +12,12 @@
 #include <QPushButton>
 #include <QTextStream>
 #include <QWidget>
+#include <chrono>
 #include <utility>
 
+#include "platform/DesktopServices.h"
+#include "platform/Locale.h"
+#include "platform/Paths.h"
 #include "ui/TSpinEdit.h"
 #include "ui/Ug1_1.h"
 
@@ -28,7 +32,19 @@ void Print(QTextStream& out, const char* name, QPoint centre) {
 int main(int argc, char* argv[]) {
     qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
     QApplication application(argc, argv);
-    ui::TForm1 form;
+    // The window as the program makes it (main.cpp).
+    const QFont font = ui::WindowFont();
+    QApplication::setFont(font);
+    platform::DesktopServices services;
+    platform::SystemFolders folders;
+    platform::LocaleWatcher settings(&application);
+    ui::TForm1 form(ui::Context{
+        services,
+        folders,
+        [] { return std::chrono::system_clock::now(); },
+        [&settings] { return settings.DecimalSeparator(); },
+        font,
+    });
     form.setAttribute(Qt::WA_DontShowOnScreen);
     form.show(); // lays out the controls' insides, which a hidden window leaves for later
 

@@ -1,6 +1,10 @@
-// The home folder that quick save writes into, taken as the system's bytes.
+// The home folder that quick save writes into, taken as the system's bytes, and the current
+// directory where the readme is looked for.
+#include <QDir>
 #include <QFile>
+#include <QTemporaryDir>
 #include <cstdlib>
+#include <filesystem>
 #include <gtest/gtest.h>
 #include <optional>
 #include <pwd.h>
@@ -69,6 +73,41 @@ TEST(RootFolderPath, IsHomeWhenUsableElseThePasswordDatabasesHome) {
                   QFile::encodeName(QFile::decodeName(QByteArray::fromStdString(c.folder)))
                       .toStdString());
     }
+}
+
+// Puts the process's current directory back where it was when the test began.
+class CurrentDirectoryKept {
+public:
+    CurrentDirectoryKept()
+        : saved_(std::filesystem::current_path()) {}
+    ~CurrentDirectoryKept() {
+        std::error_code ignored;
+        std::filesystem::current_path(saved_, ignored);
+    }
+    CurrentDirectoryKept(const CurrentDirectoryKept&) = delete;
+    CurrentDirectoryKept& operator=(const CurrentDirectoryKept&) = delete;
+
+private:
+    std::filesystem::path saved_;
+};
+
+TEST(CurrentDirectory, HasNoClosingSeparatorExceptAtTheRootAndIsEmptyOnceRemoved) {
+    const CurrentDirectoryKept restore;
+    QTemporaryDir parent;
+    ASSERT_TRUE(parent.isValid());
+    const QString folder = parent.path() + QString::fromUtf8("/Мои документы");
+    ASSERT_TRUE(QDir().mkdir(folder));
+
+    ASSERT_TRUE(platform::SetCurrentDirectory(folder));
+    EXPECT_EQ(platform::CurrentDirectory(), QDir(folder).canonicalPath());
+    EXPECT_FALSE(platform::SetCurrentDirectory(folder + QStringLiteral("/missing")));
+
+    ASSERT_TRUE(platform::SetCurrentDirectory(QStringLiteral("/")));
+    EXPECT_EQ(platform::CurrentDirectory(), QStringLiteral("/"));
+
+    ASSERT_TRUE(platform::SetCurrentDirectory(folder));
+    ASSERT_TRUE(QDir().rmdir(folder));
+    EXPECT_TRUE(platform::CurrentDirectory().isEmpty());
 }
 
 } // namespace

@@ -63,12 +63,7 @@ private:
     std::optional<std::string> saved_;
 };
 
-class TimeStampNameClock : public ::testing::Test {
-protected:
-    void TearDown() override { report::SetClock(nullptr); }
-};
-
-TEST_F(TimeStampNameClock, ReadsTheInjectedClockInUtcWhateverTheLocalZone) {
+TEST(TimeStampName, IsInUtcWhateverTheLocalZone) {
     // Three hours ahead of UTC: 22:30 UTC on 5 March is already 01:30 on 6 March there.
     const TimeZone zone("<+03>-3");
     const system_clock::time_point instant = Utc(2024, 3, 5, 22, 30, 0);
@@ -79,36 +74,7 @@ TEST_F(TimeStampNameClock, ReadsTheInjectedClockInUtcWhateverTheLocalZone) {
     ASSERT_EQ(local.tm_hour, 1);
     ASSERT_EQ(local.tm_min, 30);
 
-    report::SetClock([instant] { return instant; });
-    EXPECT_EQ(report::TimeStampName(), "5-3-2024_22-30-0");
-}
-
-TEST_F(TimeStampNameClock, ReadsTheClockOncePerName) {
-    int readings = 0;
-    report::SetClock([&readings] {
-        ++readings;
-        return Utc(2024, 3, 5, 9, 7, 3) + seconds{readings};
-    });
-    EXPECT_EQ(report::TimeStampName(), "5-3-2024_9-7-4");
-    EXPECT_EQ(readings, 1);
-    EXPECT_EQ(report::TimeStampName(), "5-3-2024_9-7-5");
-    EXPECT_EQ(readings, 2);
-}
-
-TEST_F(TimeStampNameClock, WithoutAnInjectedClockReadsTheSystemClock) {
-    report::SetClock([] { return Utc(2001, 1, 1, 1, 1, 1); });
-    report::SetClock(nullptr);
-    // The name falls between two readings of the system clock taken around it.
-    for (int attempt = 0; attempt < 5; ++attempt) {
-        const std::string before = report::TimeStampName(system_clock::now());
-        const std::string name = report::TimeStampName();
-        const std::string after = report::TimeStampName(system_clock::now());
-        if (before == after) {
-            EXPECT_EQ(name, before);
-            return;
-        }
-    }
-    FAIL() << "the second changed during every attempt";
+    EXPECT_EQ(report::TimeStampName(instant), "5-3-2024_22-30-0");
 }
 
 } // namespace

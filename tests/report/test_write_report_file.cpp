@@ -19,7 +19,6 @@ using namespace reporttest;
 class WriteReportFileTest : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(folder.Valid()); }
-    void TearDown() override { report::SetClock(nullptr); }
 
     TempFolder folder;
 };
@@ -87,12 +86,10 @@ TEST_F(WriteReportFileTest, ReplacesALongerOldFileWithNothingOfItsTailLeft) {
 TEST_F(WriteReportFileTest, TwoSavesInTheSameSecondWriteTheSamePathAndTheSecondWins) {
     using namespace std::chrono;
     const auto instant = sys_days{2024y / 3 / 5} + 9h + 7min + 3s;
-    report::SetClock([instant] { return instant; });
 
-    const std::string first = folder / (report::TimeStampName() + ".txt");
+    const std::string first = folder / (report::TimeStampName(instant) + ".txt");
     report::WriteReportFile(first, SixResultLines() + SixResultLines());
-    report::SetClock([instant] { return instant + 999ms; });
-    const std::string second = folder / (report::TimeStampName() + ".txt");
+    const std::string second = folder / (report::TimeStampName(instant + 999ms) + ".txt");
     report::WriteReportFile(second, SixResultLines());
 
     EXPECT_EQ(first, second);

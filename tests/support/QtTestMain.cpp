@@ -1,6 +1,6 @@
-// main() of every window test: one QApplication on the offscreen platform, and the watchdog
-// that fails the running test when a modal window opens outside the seams
-// (tests/support/Watchdog.h).
+// main() of every test program that needs a Qt application (the window tests, the spin field's,
+// the desktop's boxes): one QApplication on the offscreen platform, and the watchdog that fails
+// the running test when a modal window opens outside the seams (tests/support/Watchdog.h).
 #include <QApplication>
 #include <gtest/gtest.h>
 

@@ -1,5 +1,7 @@
 #include "tests/support/WindowTest.h"
 
+#include <QDir>
+#include <QFile>
 #include <QTest>
 
 #include "codepage/Cp1251.h"
@@ -8,8 +10,18 @@ namespace testsupport {
 
 void WindowTest::SetUp() {
     ASSERT_TRUE(home.isValid());
-    ui::ResetModuleState();
-    form = std::make_unique<ui::TForm1>();
+    folders.root = QFile::encodeName(home.path() + QLatin1Char('/')).toStdString();
+    folders.current = QDir::currentPath();
+    form = std::make_unique<ui::TForm1>(ui::Context{
+        services,
+        folders,
+        [this] {
+            ++clockReadings;
+            return now;
+        },
+        [this] { return separator; },
+        ui::WindowFont(),
+    });
 }
 
 void WindowTest::TearDown() {

@@ -1,7 +1,8 @@
-// The fixture of window tests: a fresh main window on the offscreen platform for each test.
-// The fixture owns every seam of the program for the test's lifetime: fake services that
-// record every box and beep, a fixed clock, the regional settings, the current directory and
-// a temporary home folder. Each is put back when the test ends, however it ends.
+// The fixture of window tests: a fresh main window on the offscreen platform for each test,
+// made with a context of the test's own: fake services that record every box and beep, fake
+// folders (a temporary home and a current directory that is only a value), a clock that reads
+// `now` and the decimal separator `separator`. Nothing global is set, so nothing needs to be
+// put back when the test ends.
 #pragma once
 
 #include <QLocale>
@@ -10,8 +11,10 @@
 #include <gtest/gtest.h>
 #include <memory>
 
+#include "platform/Locale.h"
+#include "tests/support/FakeFolders.h"
 #include "tests/support/FakeServices.h"
-#include "tests/support/Seams.h"
+#include "ui/Context.h"
 #include "ui/Ug1_1.h"
 
 namespace testsupport {
@@ -28,20 +31,18 @@ protected:
 
     FakeServices services;
     QTemporaryDir home;
-    // What the clock reads: 5 March 2024, 9:07:03 UTC, until a test moves it on.
+    // The root folder is `home`; the current directory starts where the test program runs.
+    FakeFolders folders;
+    // What the clock reads: 5 March 2024, 9:07:03 UTC, until a test moves it on; and how
+    // often the window has read it.
+    int clockReadings = 0;
     std::chrono::system_clock::time_point now =
         std::chrono::sys_days{std::chrono::year{2024} / 3 / 5} + std::chrono::hours{9} +
         std::chrono::minutes{7} + std::chrono::seconds{3};
+    // The separator of the user's settings, until a test changes it.
+    char separator = platform::DecimalSeparatorOf(QLocale::system());
 
-    ScopedServices servicesGuard{services};
-    ScopedHome homeGuard{home.path()};
-    ScopedCurrentDirectory directoryGuard;
-    ScopedClock clockGuard{[this] {
-        return now;
-    }};
-    ScopedLocale locale{QLocale::system()};
-
-    // Made last, so that it goes first, while every seam is still the test's.
+    // Made last, so that it goes first, while everything its context names is still there.
     std::unique_ptr<ui::TForm1> form;
 };
 

@@ -12,7 +12,6 @@
 #include <vector>
 
 #include "calc/Scaling.h"
-#include "platform/Locale.h"
 #include "tests/support/WindowTest.h"
 #include "ui/TSpinEdit.h"
 
@@ -92,9 +91,9 @@ TEST_F(HostileInputTest, DigitsOfOtherScriptsAndCharactersOutsideTheCodePageAreN
     QTest::mouseClick(form->BitBtn1, Qt::LeftButton);
     const std::string text = form->SpinEdit2->Text().toStdString();
     EXPECT_FALSE(text.empty());
-    EXPECT_EQ(ui::RescuerMassG,
-              calc::ComputeScaling(ui::RescuerHeightCm, 150, form->SpinEdit2->MinValue(), 25)
-                  .RescuerMassG);
+    EXPECT_EQ(form->State.RescuerMassG, calc::ComputeScaling(form->State.RescuerHeightCm, 150,
+                                                             form->SpinEdit2->MinValue(), 25)
+                                            .RescuerMassG);
     EXPECT_TRUE(services.boxes.empty());
 }
 
@@ -147,8 +146,8 @@ TEST_F(HostileInputTest, APasteKeepsWhatStandsBeforeItsFirstLineBreak) {
     // "80" copied with its line break is read as 80 by the calculation.
     PasteOver(field, QStringLiteral("80\n"));
     QTest::mouseClick(form->BitBtn1, Qt::LeftButton);
-    EXPECT_EQ(ui::RescuerMassG,
-              calc::ComputeScaling(ui::RescuerHeightCm, 150, 80, 25).RescuerMassG);
+    EXPECT_EQ(form->State.RescuerMassG,
+              calc::ComputeScaling(form->State.RescuerHeightCm, 150, 80, 25).RescuerMassG);
 }
 
 } // namespace

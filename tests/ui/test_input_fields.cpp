@@ -1,10 +1,11 @@
-// The input fields: how a spin field reads its text, which keys it takes, how it corrects
-// itself when it is left, how it steps by keys and by its arrow buttons, and when the
-// character list reports that its drop-down closed.
+// The input fields in the main window: the three fields' ranges and places, how a field
+// corrects itself when it is left for another control, the separator in force and the beep for
+// a refused key, Enter in a field, and when the character list reports that its drop-down
+// closed. The spin field alone is tested in test_spin_edit.cpp, its reading rule in
+// test_read_integer.cpp.
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QClipboard>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
@@ -14,15 +15,12 @@
 #include <QTest>
 #include <QToolButton>
 #include <functional>
-#include <optional>
 #include <string>
 #include <vector>
 
 #include "calc/Presets.h"
 #include "calc/Scaling.h"
-#include "platform/Locale.h"
 #include "tests/support/WindowTest.h"
-#include "ui/ReadInteger.h"
 #include "ui/TComboBox.h"
 #include "ui/TSpinEdit.h"
 
@@ -30,98 +28,7 @@ namespace {
 
 using testsupport::WindowTest;
 
-// ---- The reading rule ------------------------------------------------------------------
-
-TEST(ReadInteger, ReadsSignedDecimalAndHexadecimalToTheEndOfTheText) {
-    struct Case {
-        const char* text;
-        std::optional<std::int32_t> expected;
-    };
-    const std::vector<Case> cases = {
-        {"", std::nullopt},
-        {" 12", 12},
-        {"   7", 7},
-        {"+50", 50},
-        {"050", 50},
-        {"-0", 0},
-        {"$A0", 160},
-        {"$FF", 255},
-        {"$ff", 255},
-        {"0x1f", 31},
-        {"0X1F", 31},
-        {"x1F", 31},
-        {"X10", 16},
-        {"-$A", -10},
-        {"+0x10", 16},
-        {"2147483647", 2147483647},
-        {"-2147483648", -2147483647 - 1},
-        {"$7FFFFFFF", 2147483647},
-        {"-$80000000", -2147483647 - 1},
-        {"0000000000002147483647", 2147483647},
-        // Not a number.
-        {"1,5", std::nullopt},
-        {"1.5", std::nullopt},
-        {"12 ", std::nullopt},
-        {"--1", std::nullopt},
-        {"+-1", std::nullopt},
-        {"- 1", std::nullopt},
-        {"2147483648", std::nullopt},
-        {"-2147483649", std::nullopt},
-        {"$80000000", std::nullopt},
-        {"99999999999999999999", std::nullopt},
-        {"+", std::nullopt},
-        {"-", std::nullopt},
-        {"$", std::nullopt},
-        {"0x", std::nullopt},
-        {"-x", std::nullopt},
-        {" ", std::nullopt},
-        {"\t1", std::nullopt},
-        {"$-1", std::nullopt},
-        {"$$1", std::nullopt},
-        {"0x$1", std::nullopt},
-        {"00x1", std::nullopt},
-        {"1F", std::nullopt},
-        {"$G", std::nullopt},
-        {"abc", std::nullopt},
-        {"\xd9\xa1", std::nullopt},     // ARABIC-INDIC DIGIT ONE
-        {"\xef\xbc\x91", std::nullopt}, // FULLWIDTH DIGIT ONE
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.text);
-        EXPECT_EQ(ui::ReadInteger(QString::fromUtf8(c.text)), c.expected);
-    }
-}
-
 // ---- Fixtures --------------------------------------------------------------------------
-
-// The arrows' auto-repeat clock on logical time: Advance(ms) fires every timeout that falls
-// due within the next ms milliseconds, in order.
-class ManualRepeatTimer : public ui::RepeatTimer {
-public:
-    void Start(int intervalMs) override {
-        active_ = true;
-        interval_ = intervalMs;
-        due_ = now_ + intervalMs;
-    }
-    void Stop() override { active_ = false; }
-    bool IsActive() const override { return active_; }
-
-    void Advance(int ms) {
-        const int end = now_ + ms;
-        while (active_ && due_ <= end) {
-            now_ = due_;
-            due_ += interval_;
-            Timeout();
-        }
-        now_ = end;
-    }
-
-private:
-    bool active_ = false;
-    int now_ = 0;
-    int due_ = 0;
-    int interval_ = 0;
-};
 
 class InputFieldsTest : public WindowTest {
 protected:
@@ -146,61 +53,24 @@ protected:
         ASSERT_EQ(field->Text(), text);
     }
 
-    static QPoint Centre(const QWidget* widget) { return widget->rect().center(); }
-
     std::vector<ui::TSpinEdit*> Fields() const {
         return {form->SpinEdit1, form->SpinEdit2, form->SpinEdit3};
     }
 
     // The result box expected from a calculation with these inputs and the current character.
-    static std::string ExpectedBox(std::int32_t h, std::int32_t m, std::int32_t l) {
-        const calc::TScalingResult result = calc::ComputeScaling(ui::RescuerHeightCm, h, m, l);
+    std::string ExpectedBox(std::int32_t h, std::int32_t m, std::int32_t l) const {
+        const double heightCm = form->State.RescuerHeightCm;
+        const calc::TScalingResult result = calc::ComputeScaling(heightCm, h, m, l);
         std::string box;
-        calc::FormatResultLines(ui::RescuerHeightCm, result, platform::DecimalSeparator(),
-                                [&box](std::string_view line) {
-                                    box.append(line);
-                                    box.append("\r\n");
-                                });
+        calc::FormatResultLines(heightCm, result, separator, [&box](std::string_view line) {
+            box.append(line);
+            box.append("\r\n");
+        });
         return box;
     }
 };
 
-// ---- Reading and setting ---------------------------------------------------------------
-
-TEST_F(InputFieldsTest, ValueReadsTheTextAnewAndNeverClamps) {
-    struct Case {
-        const char* text;
-        std::int32_t expected;
-    };
-    const std::vector<Case> cases = {
-        {"150", 150}, {"999", 999}, {"-5", -5},   {"", 140},   {"abc", 140},
-        {"1,5", 140}, {"$A0", 160}, {"$FF", 255}, {"+50", 50}, {"12 ", 140},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.text);
-        form->SpinEdit1->Edit()->setText(QString::fromUtf8(c.text));
-        EXPECT_EQ(form->SpinEdit1->Value(), c.expected);
-        EXPECT_EQ(form->SpinEdit1->Text(), QString::fromUtf8(c.text)) << "reading changes nothing";
-    }
-}
-
-TEST_F(InputFieldsTest, SetValueClampsAndWritesPlainDecimal) {
-    struct Case {
-        std::int32_t value;
-        const char* text;
-    };
-    const std::vector<Case> cases = {
-        {30, "30"}, {170, "170"}, {29, "30"},          {171, "170"},
-        {-5, "30"}, {999, "170"}, {2147483647, "170"}, {-2147483647 - 1, "30"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.value);
-        form->SpinEdit2->Edit()->setText(QStringLiteral("+5"));
-        form->SpinEdit2->SetValue(c.value);
-        EXPECT_EQ(form->SpinEdit2->Text(), c.text);
-    }
-    EXPECT_TRUE(form->Memo1Text().empty()) << "setting a field calculates nothing";
-}
+// ---- Ranges and places -----------------------------------------------------------------
 
 TEST_F(InputFieldsTest, FieldsStartWithTheirRangesAndLimits) {
     struct Case {
@@ -382,106 +252,41 @@ TEST_F(InputFieldsTest, EnteringByKeyboardSelectsTheTextAndAClickPlacesTheCaret)
 
 // ---- Typing ----------------------------------------------------------------------------
 
-TEST_F(InputFieldsTest, TypingTakesSignsDigitsAndTheDecimalSeparatorOnly) {
+TEST_F(InputFieldsTest, TheFieldsTakeTheSeparatorInForceAtEachKeystrokeAndBeepForTheOther) {
     struct Case {
+        char separator; // code page 1251, as the settings give it
         QString typed;
-        char separator;
-        bool accepted;
+        QString kept;
     };
     const std::vector<Case> cases = {
-        {"7", '.', true},
-        {"0", ',', true},
-        {"+", '.', true},
-        {"-", ',', true},
-        {".", '.', true},
-        {",", ',', true},
-        {",", '.', false},
-        {".", ',', false},
-        {"a", '.', false},
-        {"F", '.', false},
-        {"x", '.', false},
-        {"$", '.', false},
-        {" ", '.', false},
-        {"*", '.', false},
-        {"/", ',', false},
-        {"=", '.', false},
-        {"\x7f", '.', false},
-        {QString::fromUtf8("я"), '.', false},
-        {QString::fromUtf8("Ж"), ',', false},
-        {QString::fromUtf8("ё"), '.', false},
-        {QString::fromUtf8("é"), '.', false},
-        {QString::fromUtf8("١"), '.', false},  // an Arabic-Indic digit
-        {QString::fromUtf8("０"), '.', false}, // a full-width digit
-        {QString::fromUtf8("€"), '.', false},
-        {QString::fromUtf8("😀"), '.', false}, // outside the basic plane
-        {QString::fromUtf8("\u00a0"), '.', false},
+        {',', QStringLiteral("1.,"), QStringLiteral("1,")},
+        {'.', QStringLiteral("1,."), QStringLiteral("1.")},
+        // A separator beyond ASCII: the middle dot, byte 0xB7 of the code page.
+        {'\xB7', QString::fromUtf8("1·."), QString::fromUtf8("1·")},
     };
+    Focus(form->SpinEdit1);
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.typed.toStdString() + " with separator " + c.separator);
-        form->SpinEdit1->SetDecimalSeparatorSource([separator = c.separator] { return separator; });
-        FocusHolding(form->SpinEdit1, QStringLiteral("1"));
+        SCOPED_TRACE(c.kept.toStdString());
+        separator = c.separator; // the settings changed: the next keystroke knows
+        form->SpinEdit1->Edit()->clear();
         const int beeps = services.beeps;
-        QTest::sendKeyEvent(QTest::Click, form->SpinEdit1->Edit(), Qt::Key_unknown, c.typed,
-                            Qt::NoModifier);
-        EXPECT_EQ(form->SpinEdit1->Text(), c.accepted ? "1" + c.typed : QStringLiteral("1"));
-        EXPECT_EQ(services.beeps - beeps, c.accepted ? 0 : 1);
+        for (const QChar typed : c.typed) {
+            QTest::sendKeyEvent(QTest::Click, form->SpinEdit1->Edit(), Qt::Key_unknown,
+                                QString(typed), Qt::NoModifier);
+        }
+        EXPECT_EQ(form->SpinEdit1->Text(), c.kept);
+        EXPECT_EQ(services.beeps - beeps, 1);
     }
 }
 
-TEST_F(InputFieldsTest, TheSeparatorOfTheRegionalSettingsIsTheDefault) {
-    const QChar separator = QChar::fromLatin1(platform::DecimalSeparator());
-    const QChar other = separator == u'.' ? u',' : u'.';
-    Focus(form->SpinEdit1);
-    QTest::keyClick(form->SpinEdit1->Edit(), Qt::Key_Backspace);
-    QTest::keyClicks(form->SpinEdit1->Edit(), QString(u'1') + other + separator);
-    EXPECT_EQ(form->SpinEdit1->Text(), QString(u'1') + separator);
-    EXPECT_EQ(services.beeps, 1);
-}
-
 TEST_F(InputFieldsTest, OneCommaFiveTypedWithACommaSeparatorStaysAndReadsAsTheMinimum) {
-    form->SpinEdit1->SetDecimalSeparatorSource([] { return ','; });
+    separator = ',';
     Focus(form->SpinEdit1);
     QTest::keyClicks(form->SpinEdit1->Edit(), QStringLiteral("1,5"));
     EXPECT_EQ(form->SpinEdit1->Text(), "1,5");
     QTest::keyClick(form->SpinEdit1->Edit(), Qt::Key_Tab);
     EXPECT_EQ(form->SpinEdit1->Text(), "1,5");
     EXPECT_EQ(form->SpinEdit1->Value(), 140);
-    EXPECT_EQ(services.beeps, 0);
-}
-
-TEST_F(InputFieldsTest, AFourthCharacterIsNotTakenByTypingOrPasting) {
-    Focus(form->SpinEdit1);
-    QTest::keyClicks(form->SpinEdit1->Edit(), QStringLiteral("1234"));
-    EXPECT_EQ(form->SpinEdit1->Text(), "123");
-    PasteOver(form->SpinEdit1, QStringLiteral("98765"));
-    EXPECT_EQ(form->SpinEdit1->Text(), "987");
-    EXPECT_EQ(services.beeps, 0) << "only refused characters beep";
-}
-
-TEST_F(InputFieldsTest, PastedTextIsNotFiltered) {
-    for (const char* text : {"abc", "$A0", "1 2", " +5", "x*y"}) {
-        SCOPED_TRACE(text);
-        FocusHolding(form->SpinEdit2, QString::fromUtf8(text));
-    }
-    EXPECT_EQ(services.beeps, 0);
-}
-
-TEST_F(InputFieldsTest, ControlKeysAndTheClipboardShortcutsWork) {
-    Focus(form->SpinEdit1); // "150", all selected
-    QLineEdit* edit = form->SpinEdit1->Edit();
-    QTest::keyClick(edit, Qt::Key_C, Qt::ControlModifier);
-    EXPECT_EQ(QGuiApplication::clipboard()->text(), "150");
-    QTest::keyClick(edit, Qt::Key_Backspace);
-    EXPECT_EQ(form->SpinEdit1->Text(), "");
-    QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
-    EXPECT_EQ(form->SpinEdit1->Text(), "150");
-    QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClick(edit, Qt::Key_X, Qt::ControlModifier);
-    EXPECT_EQ(form->SpinEdit1->Text(), "");
-    QTest::keyClick(edit, Qt::Key_Z, Qt::ControlModifier);
-    EXPECT_EQ(form->SpinEdit1->Text(), "150");
-    QTest::keyClick(edit, Qt::Key_Escape);
-    EXPECT_EQ(form->SpinEdit1->Text(), "150");
     EXPECT_EQ(services.beeps, 0);
 }
 
@@ -499,12 +304,12 @@ TEST_F(InputFieldsTest, EnterInAFieldBeepsAndChangesNothingThenOkCorrectsFirst) 
         }
     }
 
-    const double heightCm = ui::RescuerHeightCm;
+    const double heightCm = form->State.RescuerHeightCm;
     QTest::mouseClick(form->BitBtn1, Qt::LeftButton);
     EXPECT_EQ(form->SpinEdit1->Text(), "230");
-    EXPECT_EQ(ui::SizeRatio, calc::ComputeScaling(heightCm, 230, 60, 25).SizeRatio);
+    EXPECT_EQ(form->State.SizeRatio, calc::ComputeScaling(heightCm, 230, 60, 25).SizeRatio);
     EXPECT_EQ(form->Memo1Text(), ExpectedBox(230, 60, 25));
-    EXPECT_EQ(ui::RescuerHeightCm, heightCm);
+    EXPECT_EQ(form->State.RescuerHeightCm, heightCm);
 }
 
 TEST_F(InputFieldsTest, AnEmptiedMassFieldStaysEmptyAndTheCalculationUsesItsMinimum) {
@@ -513,8 +318,8 @@ TEST_F(InputFieldsTest, AnEmptiedMassFieldStaysEmptyAndTheCalculationUsesItsMini
     ASSERT_EQ(form->SpinEdit2->Text(), "");
     QTest::mouseClick(form->BitBtn1, Qt::LeftButton);
     EXPECT_EQ(form->SpinEdit2->Text(), "");
-    EXPECT_EQ(ui::RescuerMassG,
-              calc::ComputeScaling(ui::RescuerHeightCm, 150, 30, 25).RescuerMassG);
+    EXPECT_EQ(form->State.RescuerMassG,
+              calc::ComputeScaling(form->State.RescuerHeightCm, 150, 30, 25).RescuerMassG);
     EXPECT_EQ(form->Memo1Text(), ExpectedBox(150, 30, 25));
 }
 
@@ -543,137 +348,6 @@ TEST_F(InputFieldsTest, UpAndDownKeysStepThroughTheClampingSetter) {
     }
     EXPECT_EQ(services.beeps, 0);
     EXPECT_TRUE(form->Memo1Text().empty()) << "stepping calculates nothing";
-}
-
-TEST_F(InputFieldsTest, EveryKeyDownStepsTheKeyboardsAutoRepeatIncluded) {
-    Focus(form->SpinEdit3); // 25
-    QLineEdit* edit = form->SpinEdit3->Edit();
-    QTest::keyPress(edit, Qt::Key_Up);
-    for (int i = 0; i < 4; ++i) {
-        QKeyEvent repeat(QEvent::KeyPress, Qt::Key_Up, Qt::NoModifier, QString(), true);
-        QApplication::sendEvent(edit, &repeat);
-    }
-    QTest::keyRelease(edit, Qt::Key_Up);
-    EXPECT_EQ(form->SpinEdit3->Text(), "30");
-}
-
-// ---- Steps by the arrow buttons --------------------------------------------------------
-
-class ArrowButtonTest : public InputFieldsTest {
-protected:
-    void SetUp() override {
-        InputFieldsTest::SetUp();
-        auto timer = std::make_unique<ManualRepeatTimer>();
-        clock = timer.get();
-        form->SpinEdit3->SetRepeatTimer(std::move(timer));
-        form->SpinEdit3->SetValue(20);
-        ShowWindow();
-    }
-
-    QToolButton* Up() const { return form->SpinEdit3->UpButton(); }
-    QString Text() const { return form->SpinEdit3->Text(); }
-
-    // Moves the pointer, with the left button held, to a point of the pressed arrow.
-    static void MoveHeld(QToolButton* arrow, QPoint where) {
-        QMouseEvent move(QEvent::MouseMove, where, arrow->mapToGlobal(where), Qt::NoButton,
-                         Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(arrow, &move);
-    }
-
-    ManualRepeatTimer* clock = nullptr;
-};
-
-TEST_F(ArrowButtonTest, HoldingStepsAt400MsThenEvery100MsAndOnceMoreAtTheRelease) {
-    QTest::mousePress(Up(), Qt::LeftButton);
-    EXPECT_EQ(Text(), "20") << "the press makes no step";
-    EXPECT_TRUE(clock->IsActive());
-
-    // Time after the press, and the value expected then.
-    const std::vector<std::pair<int, const char*>> timeline = {
-        {100, "20"}, {399, "20"}, {400, "21"}, {499, "21"}, {500, "22"},
-        {600, "23"}, {700, "24"}, {800, "25"}, {900, "26"}, {1000, "27"},
-    };
-    int elapsed = 0;
-    for (const auto& [at, text] : timeline) {
-        SCOPED_TRACE(at);
-        clock->Advance(at - elapsed);
-        elapsed = at;
-        EXPECT_EQ(Text(), text);
-    }
-    QTest::mouseRelease(Up(), Qt::LeftButton);
-    EXPECT_EQ(Text(), "28") << "one more step at the release over the arrow";
-    EXPECT_FALSE(clock->IsActive()) << "the repetition ends with the release";
-    clock->Advance(1000);
-    EXPECT_EQ(Text(), "28");
-}
-
-TEST_F(ArrowButtonTest, APlainClickIsOneStepEachWay) {
-    QTest::mouseClick(Up(), Qt::LeftButton);
-    EXPECT_EQ(Text(), "21");
-    QTest::mouseClick(form->SpinEdit3->DownButton(), Qt::LeftButton);
-    QTest::mouseClick(form->SpinEdit3->DownButton(), Qt::LeftButton);
-    EXPECT_EQ(Text(), "20") << "down to the bound, and no further";
-    EXPECT_EQ(QApplication::focusWidget(), static_cast<QWidget*>(form->SpinEdit3));
-}
-
-TEST_F(ArrowButtonTest, StepsOnlyWhileThePointerIsOverThePressedArrow) {
-    const QPoint off(Up()->width() / 2, -20);
-    QTest::mousePress(Up(), Qt::LeftButton);
-    clock->Advance(400);
-    EXPECT_EQ(Text(), "21");
-    MoveHeld(Up(), off);
-    clock->Advance(300);
-    EXPECT_EQ(Text(), "21") << "off the arrow: no steps";
-    EXPECT_TRUE(clock->IsActive()) << "but the clock goes on";
-    MoveHeld(Up(), Centre(Up()));
-    clock->Advance(100);
-    EXPECT_EQ(Text(), "22") << "back on: stepping resumes on the clock's beat";
-    MoveHeld(Up(), off);
-    QTest::mouseRelease(Up(), Qt::LeftButton, {}, off);
-    EXPECT_EQ(Text(), "22") << "releasing off the arrow makes no step";
-    EXPECT_FALSE(clock->IsActive());
-}
-
-TEST_F(ArrowButtonTest, ReleasingOffTheArrowAfterAShortPressMakesNoStep) {
-    const QPoint off(-30, Up()->height() / 2);
-    QTest::mousePress(Up(), Qt::LeftButton);
-    MoveHeld(Up(), off);
-    QTest::mouseRelease(Up(), Qt::LeftButton, {}, off);
-    EXPECT_EQ(Text(), "20");
-}
-
-TEST_F(ArrowButtonTest, OtherMouseButtonsDoNothing) {
-    ASSERT_EQ(QApplication::focusWidget(), form->Memo1);
-    for (const Qt::MouseButton button : {Qt::RightButton, Qt::MiddleButton}) {
-        QTest::mousePress(Up(), button);
-        EXPECT_FALSE(clock->IsActive());
-        clock->Advance(1000);
-        QTest::mouseRelease(Up(), button);
-        EXPECT_EQ(Text(), "20");
-        EXPECT_EQ(QApplication::focusWidget(), form->Memo1) << "the focus stays where it was";
-    }
-}
-
-TEST_F(ArrowButtonTest, PressingAnArrowCorrectsTheFieldThatHadTheFocusFirst) {
-    FocusHolding(form->SpinEdit1, QStringLiteral("999"));
-    QTest::mousePress(Up(), Qt::LeftButton);
-    EXPECT_EQ(form->SpinEdit1->Text(), "230") << "left and corrected at the press";
-    EXPECT_EQ(QApplication::focusWidget(), static_cast<QWidget*>(form->SpinEdit3));
-    EXPECT_EQ(Text(), "20");
-    QTest::mouseRelease(Up(), Qt::LeftButton);
-    EXPECT_EQ(Text(), "21");
-}
-
-TEST_F(ArrowButtonTest, LosingActivationWhileHeldStopsTheRepetition) {
-    QTest::mousePress(Up(), Qt::LeftButton);
-    clock->Advance(400);
-    QWidget other;
-    other.show();
-    other.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
-    EXPECT_FALSE(clock->IsActive());
-    clock->Advance(1000);
-    EXPECT_EQ(Text(), "21");
 }
 
 // ---- The character list ----------------------------------------------------------------
@@ -715,7 +389,8 @@ protected:
         SCOPED_TRACE(testing::Message() << "preset " << Preset(index).ListText);
         EXPECT_EQ(form->SpinEdit1->Text(), QString::number(Preset(index).HumanHeightCm));
         EXPECT_EQ(form->SpinEdit2->Text(), QString::number(Preset(index).HumanMassKg));
-        EXPECT_EQ(ui::RescuerHeightCm, calc::InchesToCentimetres(Preset(index).HeightInches));
+        EXPECT_EQ(form->State.RescuerHeightCm,
+                  calc::InchesToCentimetres(Preset(index).HeightInches));
     }
 
     // The index that was selected at each close-up, in order.

@@ -16,7 +16,6 @@
 
 #include "calc/Presets.h"
 #include "platform/Application.h"
-#include "platform/Locale.h"
 #include "platform/WindowFrame.h"
 #include "tests/support/ExampleLines.h"
 #include "tests/support/WindowTest.h"
@@ -27,18 +26,18 @@ namespace {
 
 using testsupport::WindowTest;
 
-// The result box text for lines written with "," as the separator, with the one in force.
-std::string BoxText(const std::vector<std::string>& lines) {
-    return testsupport::BoxText(lines, platform::DecimalSeparator());
-}
-
 const std::vector<std::string>& kChipStartLines = testsupport::ExampleLines("Chip 150 60 25");
 
-class MainWindowTest : public WindowTest {};
+class MainWindowTest : public WindowTest {
+protected:
+    // The result box text for lines written with "," as the separator, with the one in force.
+    std::string BoxText(const std::vector<std::string>& lines) const {
+        return testsupport::BoxText(lines, separator);
+    }
+};
 
 TEST_F(MainWindowTest, StartsWithChipAppliedAndAnEmptyBox) {
-    EXPECT_EQ(ui::Form1, form.get());
-    EXPECT_EQ(ui::RescuerHeightCm, 6.9850000000000003);
+    EXPECT_EQ(form->State.RescuerHeightCm, 6.9850000000000003);
     EXPECT_EQ(form->SpinEdit1->Text(), "150");
     EXPECT_EQ(form->SpinEdit2->Text(), "60");
     EXPECT_EQ(form->SpinEdit3->Text(), "25");
@@ -111,7 +110,7 @@ TEST_F(MainWindowTest, OkFillsTheBoxWithTheSixLinesIn1251) {
     EXPECT_EQ(form->Memo1Text(), BoxText(kChipStartLines));
     // One byte per character: "Рост" is four bytes of code page 1251.
     EXPECT_EQ(form->Memo1Text().substr(0, 4), "\xD0\xEE\xF1\xF2");
-    EXPECT_EQ(ui::SizeRatio, 150 / 6.9850000000000003);
+    EXPECT_EQ(form->State.SizeRatio, 150 / 6.9850000000000003);
     EXPECT_TRUE(services.boxes.empty());
 }
 
@@ -128,7 +127,7 @@ TEST_F(MainWindowTest, MontereyJackPresetGivesItsOwnLines) {
     EXPECT_EQ(form->SpinEdit1->Text(), "200");
     EXPECT_EQ(form->SpinEdit2->Text(), "130");
     EXPECT_EQ(form->SpinEdit3->Text(), "25");
-    EXPECT_EQ(ui::RescuerHeightCm, 9.6519999999999992);
+    EXPECT_EQ(form->State.RescuerHeightCm, 9.6519999999999992);
     form->BitBtn1->click();
     EXPECT_EQ(form->Memo1Text(), BoxText(testsupport::ExampleLines("Monterey Jack 200 130 25")));
 }
@@ -137,7 +136,8 @@ TEST_F(MainWindowTest, AFailingCalculationShowsTheErrorBoxAndKeepsTheBox) {
     form->BitBtn1->click();
     const std::string before = form->Memo1Text();
 
-    ui::RescuerHeightCm = 0.0; // a divisor of zero: not reachable from the fields themselves
+    form->State.RescuerHeightCm =
+        0.0; // a divisor of zero: not reachable from the fields themselves
     form->BitBtn1->click();
 
     ASSERT_EQ(services.boxes.size(), 1u);

@@ -9,7 +9,6 @@
 #include <filesystem>
 #include <vector>
 
-#include "platform/Paths.h"
 #include "platform/Services.h"
 #include "tests/support/WindowTest.h"
 
@@ -183,15 +182,15 @@ TEST_F(MenuCommandsTest, AboutOpensRmTxtOfTheCurrentDirectoryEachTimeAnew) {
     QTemporaryDir savedInto;
     ASSERT_TRUE(started.isValid());
     ASSERT_TRUE(savedInto.isValid());
-    ASSERT_TRUE(platform::SetCurrentDirectory(started.path()));
-    const QString firstPath = QDir(started.path()).canonicalPath() + QStringLiteral("/rm.txt");
+    folders.current = started.path();
+    const QString firstPath = started.path() + QStringLiteral("/rm.txt");
     ASSERT_FALSE(QFile::exists(firstPath)) << "nothing checks that the readme exists";
-    EXPECT_TRUE(ui::ReadmePath.isEmpty());
+    EXPECT_TRUE(form->State.ReadmePath.isEmpty());
 
     form->about1->trigger();
     ASSERT_EQ(services.openedDocuments.size(), 1U);
     EXPECT_EQ(services.openedDocuments[0], firstPath);
-    EXPECT_EQ(ui::ReadmePath, firstPath);
+    EXPECT_EQ(form->State.ReadmePath, firstPath);
 
     // Asked again, it asks the desktop again.
     form->about1->trigger();
@@ -200,12 +199,12 @@ TEST_F(MenuCommandsTest, AboutOpensRmTxtOfTheCurrentDirectoryEachTimeAnew) {
 
     // A confirmed save moves the current directory to the folder saved into; the readme is
     // then looked for there.
-    ASSERT_TRUE(platform::SetCurrentDirectory(savedInto.path()));
+    ASSERT_TRUE(folders.SetCurrentDirectory(savedInto.path()));
     form->about1->trigger();
-    const QString secondPath = QDir(savedInto.path()).canonicalPath() + QStringLiteral("/rm.txt");
+    const QString secondPath = savedInto.path() + QStringLiteral("/rm.txt");
     ASSERT_EQ(services.openedDocuments.size(), 3U);
     EXPECT_EQ(services.openedDocuments[2], secondPath);
-    EXPECT_EQ(ui::ReadmePath, secondPath);
+    EXPECT_EQ(form->State.ReadmePath, secondPath);
 
     EXPECT_TRUE(services.boxes.empty()) << "the command shows nothing of its own";
     EXPECT_EQ(services.beeps, 0);
@@ -213,38 +212,30 @@ TEST_F(MenuCommandsTest, AboutOpensRmTxtOfTheCurrentDirectoryEachTimeAnew) {
 }
 
 TEST_F(MenuCommandsTest, AboutAtTheRootPutsTwoSeparatorsBeforeTheFileName) {
-    ASSERT_TRUE(platform::SetCurrentDirectory(QStringLiteral("/")));
+    folders.current = QStringLiteral("/"); // as the system reports the root (test_paths)
     form->about1->trigger();
     ASSERT_EQ(services.openedDocuments.size(), 1U);
     EXPECT_EQ(services.openedDocuments[0], QStringLiteral("//rm.txt"));
-    EXPECT_EQ(ui::ReadmePath, QStringLiteral("//rm.txt"));
+    EXPECT_EQ(form->State.ReadmePath, QStringLiteral("//rm.txt"));
 }
 
 TEST_F(MenuCommandsTest, AboutOpensNothingWhenTheCurrentFolderIsGone) {
-    const std::filesystem::path back = std::filesystem::current_path();
-    QTemporaryDir parent;
-    ASSERT_TRUE(parent.isValid());
-    const QString gone = parent.path() + QStringLiteral("/gone");
-    ASSERT_TRUE(QDir().mkdir(gone));
-    ASSERT_TRUE(platform::SetCurrentDirectory(gone));
-    ASSERT_TRUE(QDir().rmdir(gone));
+    folders.current.clear(); // as the system reports a removed folder (test_paths)
 
     form->about1->trigger();
-    std::filesystem::current_path(back);
     EXPECT_TRUE(services.openedDocuments.empty());
-    EXPECT_TRUE(ui::ReadmePath.isEmpty());
+    EXPECT_TRUE(form->State.ReadmePath.isEmpty());
     EXPECT_TRUE(services.boxes.empty());
 }
 
 TEST_F(MenuCommandsTest, AltAChoosesAbout) {
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
-    ASSERT_TRUE(platform::SetCurrentDirectory(folder.path()));
+    folders.current = folder.path();
     ShowWindow();
     QTest::keyClick(form.get(), Qt::Key_A, Qt::AltModifier);
     ASSERT_EQ(services.openedDocuments.size(), 1U);
-    EXPECT_EQ(services.openedDocuments[0],
-              QDir(folder.path()).canonicalPath() + QStringLiteral("/rm.txt"));
+    EXPECT_EQ(services.openedDocuments[0], folder.path() + QStringLiteral("/rm.txt"));
     EXPECT_FALSE(form->ScreenSnap()) << "Alt+A chooses nothing else";
 }
 

@@ -17,8 +17,6 @@
 #include <vector>
 
 #include "platform/Application.h"
-#include "platform/Locale.h"
-#include "platform/Paths.h"
 #include "report/Report.h"
 #include "tests/support/ExampleLines.h"
 #include "tests/support/WindowTest.h"
@@ -35,13 +33,6 @@ QString Confirmation(const fs::path& folder) {
            QFile::decodeName(QByteArray::fromStdString(folder.string()));
 }
 const QString kDialogTitle = QString::fromUtf8("Спаси и сохрани ибо мозги не вечны");
-
-// The six lines after start-up ("Chip", 150, 60, 25) in code page 1251, CR LF after each,
-// with the decimal separator in force.
-std::string ChipStartText() {
-    return testsupport::BoxText(testsupport::ExampleLines("Chip 150 60 25"),
-                                platform::DecimalSeparator());
-}
 
 std::string ReadBytes(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
@@ -94,6 +85,12 @@ DialogSnapshot Snapshot(const QFileDialog& dialog) {
 
 class ReportCommandsTest : public testsupport::WindowTest {
 protected:
+    // The six lines after start-up ("Chip", 150, 60, 25) in code page 1251, CR LF after each,
+    // with the decimal separator in force.
+    std::string ChipStartText() const {
+        return testsupport::BoxText(testsupport::ExampleLines("Chip 150 60 25"), separator);
+    }
+
     fs::path Home() const { return fs::path(home.path().toStdString()); }
     QString HomeFile(const std::string& name) const {
         return QString::fromStdString((Home() / name).string());
@@ -113,11 +110,15 @@ protected:
         QTest::mouseClick(form->MainMenu1, Qt::LeftButton, {}, place.center());
     }
 
+    // Whether the window's current directory is `folder`.
     bool InDirectory(const fs::path& folder) const {
-        return fs::equivalent(fs::current_path(), folder);
+        return fs::equivalent(fs::path(folders.current.toStdString()), folder);
     }
 
-    // Where the test started; the fixture puts the current directory back there at the end.
+    // The name of a folder as the system keeps it, with the closing '/' of a root folder.
+    static std::string RootName(const fs::path& folder) { return folder.string() + "/"; }
+
+    // Where the window's current directory was when the test started.
     const fs::path savedDirectory = fs::current_path();
 };
 
@@ -129,7 +130,7 @@ TEST_F(ReportCommandsTest, QuickSaveWritesTheSixLinesToTheRootFolderAndConfirms)
 
     EXPECT_EQ(ReadBytes(Home() / "5-3-2024_9-7-3.txt"), ChipStartText());
     EXPECT_EQ(Names(Home()), std::vector<std::string>{"5-3-2024_9-7-3.txt"});
-    EXPECT_EQ(ui::QuickSavePath, (Home() / "5-3-2024_9-7-3.txt").string());
+    EXPECT_EQ(form->State.QuickSavePath, (Home() / "5-3-2024_9-7-3.txt").string());
     ASSERT_EQ(services.boxes.size(), 1u);
     EXPECT_EQ(services.boxes[0].kind, ShownBox::Kind::Message);
     EXPECT_EQ(services.boxes[0].title, platform::ApplicationTitle());
@@ -161,21 +162,33 @@ TEST_F(ReportCommandsTest, QuickSaveInTheSameSecondReplacesTheFirstWithoutAQuest
     EXPECT_TRUE(services.questions.empty());
 }
 
+TEST_F(ReportCommandsTest, EachSaveReadsTheClockOnce) {
+    ClickMenu(form->N3);
+    EXPECT_EQ(clockReadings, 1);
+    services.saveDialogAnswer = [](QFileDialog&) {
+        return false;
+    };
+    ClickMenu(form->N1);
+    EXPECT_EQ(clockReadings, 2);
+}
+
 TEST_F(ReportCommandsTest, FailedQuickSaveShowsTheErrorAndNoConfirmation) {
     ASSERT_TRUE(QDir(home.path()).mkpath(QStringLiteral("5-3-2024_9-7-3.txt")));
     struct Case {
-        QString homeFolder;
+        std::string homeFolder;
         QString error;
     };
     const Case cases[] = {
-        {home.path() + QStringLiteral("/missing"), QStringLiteral("Invalid filename.")},
-        {home.path(), QStringLiteral("File access denied.")},
+        {RootName(Home() / "missing"), QStringLiteral("Invalid filename.")},
+        {RootName(Home()), QStringLiteral("File access denied.")},
+        // No home is known: nothing is written into whatever folder is current.
+        {"", QStringLiteral("Invalid filename.")},
     };
     Calculate();
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.error.toStdString());
+        SCOPED_TRACE(c.homeFolder);
         services.boxes.clear();
-        const testsupport::ScopedHome elsewhere(c.homeFolder);
+        folders.root = c.homeFolder;
         ClickMenu(form->N3);
 
         ASSERT_EQ(services.boxes.size(), 1u);
@@ -191,29 +204,25 @@ TEST_F(ReportCommandsTest, QuickSaveWritesIntoAHomeWhoseNameIsNotUtf8) {
     // "Дом" in code page 1251: bytes that are no UTF-8 text reach the system unchanged.
     const fs::path folder = Home() / "\xC4\xEE\xEC";
     ASSERT_TRUE(fs::create_directory(folder));
-    qputenv("HOME", QByteArray::fromStdString(folder.string()));
+    folders.root = RootName(folder);
     Calculate();
     ClickMenu(form->N3);
 
-    EXPECT_EQ(ui::QuickSavePath, (folder / "5-3-2024_9-7-3.txt").string());
+    EXPECT_EQ(form->State.QuickSavePath, (folder / "5-3-2024_9-7-3.txt").string());
     EXPECT_EQ(ReadBytes(folder / "5-3-2024_9-7-3.txt"), ChipStartText());
     ASSERT_EQ(services.boxes.size(), 1u);
     EXPECT_EQ(services.boxes[0].text, Confirmation(folder));
 }
 
 TEST_F(ReportCommandsTest, QuickSaveConfirmationNamesTheFolderAsTheSystemWritesIt) {
-    // A home given with its closing separator is named without it.
-    const QString homes[] = {home.path(), home.path() + QStringLiteral("/")};
-    for (const QString& folder : homes) {
-        SCOPED_TRACE(folder.toStdString());
-        services.boxes.clear();
-        const testsupport::ScopedHome elsewhere(folder);
-        ClickMenu(form->N3);
+    // The root folder comes with its closing separator (test_paths); the folder is named
+    // without it.
+    folders.root = RootName(Home());
+    ClickMenu(form->N3);
 
-        ASSERT_EQ(services.boxes.size(), 1u);
-        EXPECT_EQ(services.boxes[0].kind, ShownBox::Kind::Message);
-        EXPECT_EQ(services.boxes[0].text, QString::fromUtf8("Файл сохранён в ") + home.path());
-    }
+    ASSERT_EQ(services.boxes.size(), 1u);
+    EXPECT_EQ(services.boxes[0].kind, ShownBox::Kind::Message);
+    EXPECT_EQ(services.boxes[0].text, QString::fromUtf8("Файл сохранён в ") + home.path());
 }
 
 // ---- The save dialog -----------------------------------------------------------------
@@ -229,7 +238,6 @@ TEST_F(ReportCommandsTest, SaveDialogProposesTheTimeStampInTheRootFolderWithItsS
     ASSERT_EQ(shown.size(), 1u);
     const DialogSnapshot& dialog = shown[0];
     EXPECT_EQ(dialog.title, kDialogTitle);
-    EXPECT_EQ(QDir(dialog.folder), QDir(platform::RootFolder()));
     EXPECT_EQ(QDir(dialog.folder), QDir(home.path()));
     EXPECT_EQ(dialog.nameBox, QStringLiteral("5-3-2024_9-7-3"));
     EXPECT_EQ(dialog.selected, QStringList{HomeFile("5-3-2024_9-7-3.txt")});
@@ -270,7 +278,7 @@ TEST_F(ReportCommandsTest, ConfirmedDialogWritesTheFileAndMovesTheCurrentDirecto
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.written);
-        fs::current_path(savedDirectory);
+        folders.current = QString::fromStdString(savedDirectory.string());
         services.saveDialogAnswer = [&](QFileDialog& dialog) {
             if (!c.chosen.empty()) {
                 dialog.selectFile(HomeFile(c.chosen));
