@@ -140,63 +140,16 @@ void SetIconName(QWidget* window, const QString& name) {
     xcb_flush(connection);
 }
 
-// ---- The guard around the application object's birth -----------------------------------
+// ---- What the guard around the application object's birth says ---------------------------
 
-namespace {
-
-struct HeldMessage {
-    QtMsgType type;
-    const char* file; // the context's strings are literals of the code that logged
-    int line;
-    const char* function;
-    const char* category;
-    QString text;
-};
-
-} // namespace
-
-struct DisplayStartGuard::State {
-    QString title;
-    QtMessageHandler previousHandler = nullptr;
-    std::vector<HeldMessage> held;
-};
-
-DisplayStartGuard::State* DisplayStartGuard::active_ = nullptr;
-
-void DisplayStartGuard::Handler(QtMsgType type, const QMessageLogContext& context,
-                                const QString& text) {
-    if (type == QtFatalMsg) {
-        // Qt gives up on the window system; its advice (reinstalling) does not help the user.
-        const QString title = active_ != nullptr ? active_->title : QString();
-        const QByteArray line =
-            (title + QStringLiteral(": the window system could not be started (Qt platform ") +
-             Quoted(qgetenv("QT_QPA_PLATFORM")) + QStringLiteral(")\n"))
-                .toLocal8Bit();
-        std::fwrite(line.constData(), 1, static_cast<std::size_t>(line.size()), stderr);
-        std::fflush(stderr);
-        std::_Exit(1);
-    }
-    if (active_ != nullptr) {
-        active_->held.push_back(
-            {type, context.file, context.line, context.function, context.category, text});
-    }
-}
-
-DisplayStartGuard::DisplayStartGuard(QString programTitle)
-    : state_(std::make_unique<State>()) {
-    state_->title = std::move(programTitle);
-    active_ = state_.get();
-    state_->previousHandler = qInstallMessageHandler(&Handler);
-}
-
-DisplayStartGuard::~DisplayStartGuard() {
-    qInstallMessageHandler(state_->previousHandler);
-    active_ = nullptr;
-    for (const HeldMessage& message : state_->held) {
-        const QMessageLogContext context(message.file, message.line, message.function,
-                                         message.category);
-        qt_message_output(message.type, context, message.text);
-    }
+void DisplayStartGuard::ReportFailure(const QString& title, const QString& /*text*/) {
+    // Qt gives up on the window system; its advice (reinstalling) does not help the user.
+    const QByteArray line =
+        (title + QStringLiteral(": the window system could not be started (Qt platform ") +
+         Quoted(qgetenv("QT_QPA_PLATFORM")) + QStringLiteral(")\n"))
+            .toLocal8Bit();
+    std::fwrite(line.constData(), 1, static_cast<std::size_t>(line.size()), stderr);
+    std::fflush(stderr);
 }
 
 } // namespace platform

@@ -61,6 +61,9 @@ public:
 
 private:
     struct State;
+    // Tells the user that Qt could not start the window system (`text` is Qt's own message);
+    // the guard then ends the process with status 1. One per system.
+    static void ReportFailure(const QString& title, const QString& text);
     // Qt's message handler: a plain function, which finds the guard's state through active_.
     static void Handler(QtMsgType type, const QMessageLogContext& context, const QString& text);
     // The state of the guard that lives, if any: Qt's handler has no room for a pointer of ours.
