@@ -161,6 +161,13 @@ log "quick save wrote $(basename "$file") into the profile folder, $(stat -c %s 
 # ---- 3. The separator follows the regional settings while the program runs ------------------
 probe decimal "." || fail "the decimal symbol could not be set"
 calculate
+# Two quick saves in the same second share a name (the second replaces the first): the next one
+# waits until the clock has passed the second of the first file.
+first_second=$(stat -c %Y "$file")
+for _ in $(seq 30); do
+    [ "$(date +%s)" -gt "$first_second" ] && break
+    sleep 0.1
+done
 file=$(quick_save)
 expected "Chip 150 60 25" . >"$tmp/expected-point.txt"
 cmp "$file" "$tmp/expected-point.txt" || fail "after the change to \".\" the report still differs"
