@@ -67,6 +67,11 @@ function(rescuers_add_test)
         set(env "QT_QPA_PLATFORM=offscreen")
     else()
         target_link_libraries(${ARG_NAME} PRIVATE GTest::gtest_main)
+        if(WIN32)
+            # A test program without Qt links the compiler's runtime in, so that it runs on its
+            # own under Wine or Windows, with no DLL of the compiler beside it or on a path.
+            target_link_options(${ARG_NAME} PRIVATE -static)
+        endif()
     endif()
     # Under an emulator the first listing may wait while Wine makes its prefix.
     set(discovery_timeout 60)
