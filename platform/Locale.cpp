@@ -26,11 +26,12 @@ LocaleWatcher::LocaleWatcher(QCoreApplication* application, std::function<QLocal
     , separator_(Read()) {
     if (application_ != nullptr) {
         application_->installEventFilter(this);
+        WatchSystemBroadcast();
     }
 }
 
 char LocaleWatcher::Read() const {
-    return DecimalSeparatorOf(settings_ ? settings_() : QLocale::system());
+    return settings_ ? DecimalSeparatorOf(settings_()) : SystemDecimalSeparator();
 }
 
 bool LocaleWatcher::eventFilter(QObject* watched, QEvent* event) {

@@ -31,6 +31,10 @@ protected:
 
 private:
     char Read() const;
+    // The user's separator as the system gives it, and the system's own news of a change of
+    // settings where it has one: one of each per system.
+    static char SystemDecimalSeparator();
+    void WatchSystemBroadcast();
 
     QObject* application_;
     std::function<QLocale()> settings_;

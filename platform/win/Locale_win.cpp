@@ -4,10 +4,6 @@
 
 #include <QAbstractNativeEventFilter>
 #include <QCoreApplication>
-#include <QEvent>
-#include <QLibraryInfo>
-#include <QLocale>
-#include <QTranslator>
 #include <cwchar>
 #include <functional>
 #include <string>
@@ -81,39 +77,12 @@ private:
 
 } // namespace
 
-char DecimalSeparatorOf(const QLocale& locale) {
-    const QString symbol = locale.decimalPoint();
-    if (symbol.isEmpty()) {
-        return '.';
-    }
-    return codepage::UnicodeToCp1251(symbol.front().unicode()).value_or('.');
+char LocaleWatcher::SystemDecimalSeparator() {
+    return UserDecimalSeparator();
 }
 
-LocaleWatcher::LocaleWatcher(QCoreApplication* application, std::function<QLocale()> settings)
-    : QObject(application)
-    , application_(application)
-    , settings_(std::move(settings))
-    , separator_(Read()) {
-    if (application_ != nullptr) {
-        application_->installEventFilter(this);
-        new SettingChangeFilter(this, [this] { separator_ = Read(); });
-    }
-}
-
-char LocaleWatcher::Read() const {
-    return settings_ ? DecimalSeparatorOf(settings_()) : UserDecimalSeparator();
-}
-
-bool LocaleWatcher::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::LocaleChange && watched == application_) {
-        separator_ = Read();
-    }
-    return QObject::eventFilter(watched, event);
-}
-
-bool LoadQtTranslation(QTranslator& translator, const QLocale& locale) {
-    return translator.load(locale, QStringLiteral("qtbase"), QStringLiteral("_"),
-                           QLibraryInfo::path(QLibraryInfo::TranslationsPath));
+void LocaleWatcher::WatchSystemBroadcast() {
+    new SettingChangeFilter(this, [this] { separator_ = Read(); });
 }
 
 } // namespace platform
