@@ -46,12 +46,29 @@ QString InstalledFamily(const QString& family) {
     return MatchFamily(family);
 }
 
+// FcInit loads the configuration once per process; fontconfig makes that safe against a
+// second thread asking at the same moment, so Qt's own call finds it loaded.
+FontConfigurationReader::FontConfigurationReader()
+    : thread_([] { FcInit(); }) {}
+
 #else
 
 QString InstalledFamily(const QString& /*family*/) {
     return {};
 }
 
+FontConfigurationReader::FontConfigurationReader() = default;
+
 #endif
+
+FontConfigurationReader::~FontConfigurationReader() {
+    Wait();
+}
+
+void FontConfigurationReader::Wait() {
+    if (thread_.joinable()) {
+        thread_.join();
+    }
+}
 
 } // namespace platform

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QString>
+#include <thread>
 
 namespace platform {
 
@@ -10,5 +11,24 @@ namespace platform {
 // would match it; an installed family stays as it is. Empty where nothing matches, and where
 // the system names its fonts directly (no fontconfig): the caller keeps `family` then.
 QString InstalledFamily(const QString& family);
+
+// Reads the system's font configuration (its files and the font caches) on a thread of its own
+// while the caller goes on, so that the first font asked for later finds it ready instead of
+// reading it then. The read is the larger part of a window's start, and the connection to the
+// display, made meanwhile, spends much of its time waiting for the display's answers. Waits for
+// the thread when `Wait` is called or the object is destroyed. Does nothing where the system
+// names its fonts directly (no fontconfig).
+class FontConfigurationReader {
+public:
+    FontConfigurationReader();
+    ~FontConfigurationReader();
+    FontConfigurationReader(const FontConfigurationReader&) = delete;
+    FontConfigurationReader& operator=(const FontConfigurationReader&) = delete;
+
+    void Wait();
+
+private:
+    std::thread thread_;
+};
 
 } // namespace platform

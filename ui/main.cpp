@@ -10,6 +10,7 @@
 #include "platform/Application.h"
 #include "platform/DesktopServices.h"
 #include "platform/Display.h"
+#include "platform/Fonts.h"
 #include "platform/Locale.h"
 #include "platform/Paths.h"
 #include "report/Report.h"
@@ -33,6 +34,10 @@ int main(int argc, char* argv[]) {
         return 1;
     }
 
+    // The font configuration is read meanwhile, while the connection to the display waits
+    // for its answers.
+    platform::FontConfigurationReader fontConfiguration;
+
     // The program takes nothing from its command line; Qt gets only the program name.
     int qtArgc = 1;
     std::optional<platform::DisplayStartGuard> guard(std::in_place, title);
@@ -48,6 +53,7 @@ int main(int argc, char* argv[]) {
 
     // The window's font is the program's: a text box lays out a first, empty document in the
     // program's font before the window's reaches it, and so one font is loaded, not two.
+    fontConfiguration.Wait();
     const QFont font = ui::WindowFont();
     QApplication::setFont(font);
 
