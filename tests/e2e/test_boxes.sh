@@ -3,6 +3,7 @@
 # quick save beyond the file size limit) gets a box wide enough for its whole title, the quick-save
 # confirmation stands in the centre of the screen with its frame, and after each box the
 # main window is active again and takes the keys, with the focus where it was.
+source "$(dirname "$0")/private_bus.sh"
 source "$(dirname "$0")/lib.sh" "$@"
 
 SCREEN_W=1024
@@ -41,7 +42,7 @@ e2e_key Return
 # 1. The error box of a quick save beyond the file size limit (EFBIG, I/O error 27).
 fsize=$(prlimit --pid "$E2E_APP_PID" --fsize --output=SOFT --noheadings --raw)
 prlimit --pid "$E2E_APP_PID" --fsize=0:
-e2e_click_control N3
+e2e_click "menu item" "Быстрое сохранение"
 e2e_wait 10 "the error box titled \"$E2E_TITLE\"" e2e_find_box
 box=$(e2e_find_box)
 e2e_wait 5 "the error box to become active" e2e_is_active "$box"
@@ -54,8 +55,7 @@ prlimit --pid "$E2E_APP_PID" --fsize="$fsize":
 rm -f "$E2E_HOME"/*.txt
 
 # 2. The quick-save confirmation, centred with its frame.
-xdotool mousemove 0 0 # so that the next click's --sync sees a motion
-e2e_click_control N3
+e2e_click "menu item" "Быстрое сохранение"
 e2e_wait 10 "the confirmation box titled \"$E2E_TITLE\"" e2e_find_box
 box=$(e2e_find_box)
 e2e_wait 5 "the confirmation box to become active" e2e_is_active "$box"

@@ -6,6 +6,7 @@
 #   focus in the result box, where it was;
 # - the proposed name, Alt+S, the creation question answered with Enter: the same;
 # - "80" pasted with the line break a terminal or a spreadsheet copies with it: read as 80.
+source "$(dirname "$0")/private_bus.sh"
 source "$(dirname "$0")/lib.sh" "$@"
 
 DIALOG_TITLE="Спаси и сохрани ибо мозги не вечны"
@@ -34,10 +35,7 @@ completion_list_shows() {
 }
 
 open_save_dialog() {
-    # xdotool's --sync waits for a motion, which does not come when the pointer is already
-    # there from the last opening: it is moved off first.
-    xdotool mousemove 0 0
-    e2e_click_control N1 # "Сохранить в файл" has no access key
+    e2e_click "menu item" "Сохранить в файл" # it has no access key
     e2e_wait 10 "the save dialog to be active" active_is_titled "$DIALOG_TITLE"
     xdotool getactivewindow
 }

@@ -3,6 +3,7 @@
 # no one reads, and past a file size limit of 100 bytes (the program is started under
 # `prlimit --fsize=100`). Each time the error box appears with the system's error, the program
 # goes on, and the home folder holds nothing new.
+source "$(dirname "$0")/private_bus.sh"
 source "$(dirname "$0")/lib.sh" "$@"
 
 # The program under the limit; prlimit runs it in its own place, so the process stays the same.
@@ -36,10 +37,7 @@ red_pixels() {
 # closes it and checks that the program goes on.
 quick_save_fails() {
     local what=$1 box red
-    # The pointer leaves the item first: a move with --sync to where the pointer already is
-    # waits for a motion that never comes.
-    xdotool mousemove 0 0
-    e2e_click_control N3
+    e2e_click "menu item" "Быстрое сохранение"
     e2e_wait 10 "a box titled \"$E2E_TITLE\"" e2e_find_box
     box=$(e2e_find_box)
     e2e_wait 5 "the box to become active" e2e_is_active "$box"
