@@ -122,18 +122,24 @@ e2e_has_wm() {
     xprop -root -notype _NET_SUPPORTING_WM_CHECK | grep -q 'window id'
 }
 
-# e2e_start_rescuers LOCALE [PROGRAM]: starts the program (default: the one under test) in
-# the fresh home folder under LOCALE, with a time zone far from UTC, and waits until its main
-# window is visible and active. Sets E2E_APP_PID and E2E_WINDOW. Inside a private D-Bus
-# session (private_bus.sh) a screen reader is announced first, so that the program shows its
-# controls on the accessibility bus.
-e2e_start_rescuers() {
+# e2e_launch_rescuers LOCALE [PROGRAM]: starts the program (default: the one under test) in the
+# fresh home folder under LOCALE, with a time zone far from UTC, in the session that E2E_SESSION
+# describes, and sets E2E_APP_PID; it waits for nothing. Inside a private D-Bus session
+# (private_bus.sh) a screen reader is announced first, so that the program shows its controls
+# on the accessibility bus.
+e2e_launch_rescuers() {
     local locale=$1 program=${2:-$E2E_RESCUERS}
     if [ -n "${E2E_IN_DBUS_SESSION:-}" ]; then
         e2e_announce_screen_reader
     fi
     e2e_run_as_user "$locale" "$program" >"$E2E_TMP/rescuers.log" 2>&1 &
     E2E_APP_PID=$!
+}
+
+# e2e_start_rescuers LOCALE [PROGRAM]: launches the program on the private X server and waits
+# until its main window is visible and active. Sets E2E_APP_PID and E2E_WINDOW.
+e2e_start_rescuers() {
+    e2e_launch_rescuers "$@"
     e2e_wait 30 "the main window \"$E2E_CAPTION\"" e2e_find_main_window
     E2E_WINDOW=$(e2e_find_main_window)
     e2e_wait 10 "the main window to become active" e2e_is_active "$E2E_WINDOW"
@@ -146,19 +152,25 @@ e2e_start_rescuers() {
         read -r left right top bottom < <(e2e_frame_extents "$E2E_WINDOW")
         e2e_fail "the window keeps an outer width of $((w + left + right)), not 450 (client ${w}x${h} at $x,$y, frame $left,$right,$top,$bottom)"
     fi
-    e2e_log "program started under $locale, window $E2E_WINDOW"
+    e2e_log "program started under $1, window $E2E_WINDOW"
 }
 
+# The desktop session the program runs in, as variables of its environment: by default Qt's
+# X11 platform chosen for the private X server. A script may state another session (Wayland)
+# before it starts the program.
+E2E_SESSION=(QT_QPA_PLATFORM=xcb)
+
 # e2e_run_as_user LOCALE PROGRAM: runs a program of ours in the fresh home folder under LOCALE,
-# with a time zone far from UTC, on the private X server. Call it in a subshell of its own (with
-# & or inside $(...)), which the program then replaces, so that $! is the program's process.
+# with a time zone far from UTC, in the session of E2E_SESSION. Call it in a subshell of its own
+# (with & or inside $(...)), which the program then replaces, so that $! is the program's
+# process.
 e2e_run_as_user() {
     local locale=$1 program=$2
     cd "$E2E_HOME"
-    exec env -u LANGUAGE -u QT_SCALE_FACTOR -u QT_SCREEN_SCALE_FACTORS \
+    exec env -u LANGUAGE -u QT_SCALE_FACTOR -u QT_SCREEN_SCALE_FACTORS -u QT_QPA_PLATFORM \
         HOME="$E2E_HOME" LANG="$locale" LC_ALL="$locale" TZ="Asia/Vladivostok" \
         XDG_RUNTIME_DIR="$E2E_TMP/runtime" XDG_CONFIG_HOME="$E2E_HOME/.config" \
-        QT_QPA_PLATFORM=xcb "$program"
+        "${E2E_SESSION[@]}" "$program"
 }
 
 # A screen reader announces itself on the accessibility bus of the session; Qt reads that when
