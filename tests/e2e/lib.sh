@@ -338,19 +338,20 @@ e2e_example_report() {
 }
 
 # Chooses "Быстрое сохранение" (which has no access key) with a real click, checks the
-# confirmation box (its title), closes it with Enter and prints the path of the one report
-# file in the home folder. Needs the accessibility bus (private_bus.sh) to find the item.
+# confirmation box (its title and text), closes it with Enter and prints the path of the one
+# report file in the home folder. Needs the accessibility bus (private_bus.sh).
 e2e_quick_save() {
-    local before after box
+    local before after box said
     before=$(date -u +%s)
     e2e_click "menu item" "Быстрое сохранение"
     e2e_wait 10 "the confirmation box titled \"$E2E_TITLE\"" e2e_find_box
     box=$(e2e_find_box)
     after=$(date -u +%s)
-    # Its text ("Файл сохранён в " and the home folder) is not readable from outside on X11:
-    # the window tests check it. Here it counts that the box is there, active, and closes on
-    # Enter.
+    # It names the folder the file went to, as a screen reader reads it.
     e2e_wait 5 "the confirmation box to become active" e2e_is_active "$box"
+    said=$(e2e_atspi box-text "$E2E_TITLE") || e2e_fail "the confirmation box could not be read"
+    [ "$said" = "Файл сохранён в $E2E_HOME" ] ||
+        e2e_fail "the confirmation says \"$said\", not \"Файл сохранён в $E2E_HOME\""
     e2e_key Return
     e2e_wait 5 "the confirmation box to close on Enter" e2e_no_box
     e2e_wait 5 "the main window to be active again" e2e_is_active "$E2E_WINDOW"
