@@ -208,6 +208,12 @@ e2e_click_text() {
     e2e_click_at $((x + w / 2)) $((y + h / 2))
 }
 
+# e2e_has_focus ROLE NAME: whether the keyboard focus is in that control of the program, as the
+# accessibility bus tells it (keys arrive late there: wait for it with e2e_wait).
+e2e_has_focus() {
+    e2e_atspi states "$1" "$2" 2>/dev/null | tail -n +2 | grep -qx focused
+}
+
 e2e_outer_width_is() {
     local x y w h left right top bottom
     read -r x y w h < <(e2e_client_geometry "$E2E_WINDOW")

@@ -85,8 +85,13 @@ e2e_compare_file "$created" "$E2E_TMP/expected.txt"
 # 3. "80" with a line break pasted over the mass, then OK by the keyboard: the focus goes
 #    Memo1 -> SpinEdit1 -> SpinEdit2 (which selects its text), and on to OK.
 printf '80\n' | xclip -selection clipboard -i >/dev/null 2>&1
-e2e_key Tab Tab ctrl+v Tab Tab Return
+e2e_key Tab Tab
+e2e_wait 5 "the focus to reach the mass field" e2e_has_focus "spin button" "Масса чела"
+e2e_key ctrl+v Tab Tab
+e2e_wait 5 "the focus to reach the OK button" e2e_has_focus "push button" "Рассчитать"
+e2e_key Return
 e2e_key Tab Tab # ComboBox1, then the result box
+e2e_wait 5 "the focus to reach the result box" e2e_has_focus "text" "Результаты расчёта"
 shown=$(e2e_copy_focused)
 [ "$shown" = "$(lines "${LINES_80[@]}")" ] || e2e_fail "with \"80\" and a line break pasted the result box shows:
 $shown"
