@@ -41,6 +41,7 @@ stop_weston() {
 
 # The program starts as a Wayland session starts it: the session type says Wayland and no Qt
 # platform is chosen.
+# shellcheck disable=SC2034 # lib.sh reads it
 E2E_SESSION=(XDG_SESSION_TYPE=wayland WAYLAND_DISPLAY="$WAYLAND_SOCKET_NAME")
 
 # The program ends as a session ends it; it must still be running then.
