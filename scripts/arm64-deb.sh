@@ -67,9 +67,5 @@ export QT_PLUGIN_PATH="$sysroot/usr/lib/aarch64-linux-gnu/qt6/plugins"
 exec qemu-aarch64 -L "$sysroot" "$run/usr/bin/rescuers" "\$@"
 WRAPPER
 chmod +x "$run/bin/rescuers"
-# The test finds the window's controls with the build machine's own control_geometry: the
-# same Qt and fonts lay the window out the same way.
-cmake --preset dev >/dev/null
-cmake --build --preset dev --target control_geometry
-E2E_CONTROL_GEOMETRY="$root/build/dev/tests/e2e/control_geometry" \
-    tests/e2e/test_quicksave.sh "$run/bin/rescuers" "$build/e2e"
+# The test finds the window's controls on the accessibility bus of its own D-Bus session.
+tests/e2e/test_quicksave.sh "$run/bin/rescuers" "$build/e2e"

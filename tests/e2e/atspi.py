@@ -13,6 +13,17 @@ reader does. Used by the end-to-end scripts inside a private D-Bus session.
     atspi.py PID words-at-end [REGEX]  asks every text object of the program for the word at
                                        its end; each answer must come within a second (and
                                        one text asked must match REGEX)
+    atspi.py PID extents ROLE NAME     prints where the control shows on the screen, "x y w h",
+                                       once it shows with a size; for a real click on it
+    atspi.py PID text-extents ROLE NAME
+                                       prints where the control's text shows, "x y w h"
+    atspi.py PID states ROLE [NAME]    prints the control's name, then its states, one a line
+                                       ("checked", "focused", ...); NAME may be left out when
+                                       only one control of the program has ROLE
+
+A control is named by its role as AT-SPI names it ("menu item", "check box", "spin button",
+"push button", "text") and its accessible name; it is looked for in every window of the
+program and must be the only one of its kind.
 
 Every wait is for a condition, bounded by a deadline; a failure prints why and exits 1.
 """
@@ -222,6 +233,23 @@ def words_at_end(app):
     return asked
 
 
+def control(app, role, name=None):
+    """The one control of the program with ROLE (a role's name) and NAME, waited for."""
+    def found():
+        matches = [n for n in walk(app)
+                   if n.getRoleName() == role and (name is None or n.name == name)]
+        return matches[0] if len(matches) == 1 else None
+    return wait_for(f"one {role} named {name!r}" if name is not None else f"one {role}", found)
+
+
+def extents(node):
+    """The control's place on the screen once it shows with a size, else None."""
+    if not node.getState().contains(pyatspi.STATE_SHOWING):
+        return None
+    box = node.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+    return (box.x, box.y, box.width, box.height) if box.width > 0 and box.height > 0 else None
+
+
 def main():
     if len(sys.argv) < 3:
         fail(__doc__)
@@ -266,6 +294,20 @@ def main():
                     return [label.name for label in find_all(node, pyatspi.ROLE_LABEL) if label.name]
             return None
         print("\n".join(wait_for(f"the box titled {title!r} with its text", box_labels)))
+    elif command == "extents":
+        node = control(app, sys.argv[3], sys.argv[4])
+        print(*wait_for(f"the {sys.argv[3]} {sys.argv[4]!r} to show", lambda: extents(node)))
+    elif command == "text-extents":
+        text = control(app, sys.argv[3], sys.argv[4]).queryText()
+        def place():
+            box = text.getRangeExtents(0, text.characterCount, pyatspi.DESKTOP_COORDS)
+            return box if box[2] > 0 and box[3] > 0 else None
+        print(*wait_for(f"the text of the {sys.argv[3]} {sys.argv[4]!r} to show", place))
+    elif command == "states":
+        node = control(app, sys.argv[3], sys.argv[4] if len(sys.argv) > 4 else None)
+        print(node.name)
+        for state in node.getState().getStates():
+            print(pyatspi.Atspi.StateType(state).value_nick)
     else:
         fail(f"unknown command {command!r}")
 

@@ -15,10 +15,7 @@ fi
 E2E_RESCUERS=$(realpath "$1")
 E2E_BUILD_DIR=$(realpath "$2")
 E2E_EXAMPLE_LINES="$(dirname "${BASH_SOURCE[0]}")/../data/example_lines.txt"
-# The program that tells where the window's controls lie (control_geometry.cpp); CTest names
-# it. Without it the scripts that click a control cannot run.
-E2E_CONTROL_GEOMETRY=${E2E_CONTROL_GEOMETRY:-}
-E2E_CONTROLS=""
+E2E_ATSPI_SCRIPT="$(dirname "${BASH_SOURCE[0]}")/atspi.py"
 E2E_NAME=$(basename "$0" .sh)
 E2E_CAPTION="Расчёт физических параметров спасателей"
 # Message boxes carry the application title: the program file's name cut at its first ".",
@@ -125,13 +122,24 @@ e2e_has_wm() {
     xprop -root -notype _NET_SUPPORTING_WM_CHECK | grep -q 'window id'
 }
 
-# e2e_start_rescuers LOCALE [PROGRAM]: starts the program (default: the one under test) in
-# the fresh home folder under LOCALE, with a time zone far from UTC, and waits until its main
-# window is visible and active. Sets E2E_APP_PID and E2E_WINDOW.
-e2e_start_rescuers() {
+# e2e_launch_rescuers LOCALE [PROGRAM]: starts the program (default: the one under test) in the
+# fresh home folder under LOCALE, with a time zone far from UTC, in the session that E2E_SESSION
+# describes, and sets E2E_APP_PID; it waits for nothing. Inside a private D-Bus session
+# (private_bus.sh) a screen reader is announced first, so that the program shows its controls
+# on the accessibility bus.
+e2e_launch_rescuers() {
     local locale=$1 program=${2:-$E2E_RESCUERS}
+    if [ -n "${E2E_IN_DBUS_SESSION:-}" ]; then
+        e2e_announce_screen_reader
+    fi
     e2e_run_as_user "$locale" "$program" >"$E2E_TMP/rescuers.log" 2>&1 &
     E2E_APP_PID=$!
+}
+
+# e2e_start_rescuers LOCALE [PROGRAM]: launches the program on the private X server and waits
+# until its main window is visible and active. Sets E2E_APP_PID and E2E_WINDOW.
+e2e_start_rescuers() {
+    e2e_launch_rescuers "$@"
     e2e_wait 30 "the main window \"$E2E_CAPTION\"" e2e_find_main_window
     E2E_WINDOW=$(e2e_find_main_window)
     e2e_wait 10 "the main window to become active" e2e_is_active "$E2E_WINDOW"
@@ -144,34 +152,66 @@ e2e_start_rescuers() {
         read -r left right top bottom < <(e2e_frame_extents "$E2E_WINDOW")
         e2e_fail "the window keeps an outer width of $((w + left + right)), not 450 (client ${w}x${h} at $x,$y, frame $left,$right,$top,$bottom)"
     fi
-    if [ -n "$E2E_CONTROL_GEOMETRY" ]; then
-        E2E_CONTROLS=$(e2e_run_as_user "$locale" "$E2E_CONTROL_GEOMETRY" 2>>"$E2E_TMP/rescuers.log") ||
-            e2e_fail "the controls' places could not be computed"
-    fi
-    e2e_log "program started under $locale, window $E2E_WINDOW"
+    e2e_log "program started under $1, window $E2E_WINDOW"
 }
 
+# The desktop session the program runs in, as variables of its environment: by default Qt's
+# X11 platform chosen for the private X server. A script may state another session (Wayland)
+# before it starts the program.
+E2E_SESSION=(QT_QPA_PLATFORM=xcb)
+
 # e2e_run_as_user LOCALE PROGRAM: runs a program of ours in the fresh home folder under LOCALE,
-# with a time zone far from UTC, on the private X server. Call it in a subshell of its own (with
-# & or inside $(...)), which the program then replaces, so that $! is the program's process.
+# with a time zone far from UTC, in the session of E2E_SESSION. Call it in a subshell of its own
+# (with & or inside $(...)), which the program then replaces, so that $! is the program's
+# process.
 e2e_run_as_user() {
     local locale=$1 program=$2
     cd "$E2E_HOME"
-    exec env -u LANGUAGE -u QT_SCALE_FACTOR -u QT_SCREEN_SCALE_FACTORS \
+    exec env -u LANGUAGE -u QT_SCALE_FACTOR -u QT_SCREEN_SCALE_FACTORS -u QT_QPA_PLATFORM \
         HOME="$E2E_HOME" LANG="$locale" LC_ALL="$locale" TZ="Asia/Vladivostok" \
         XDG_RUNTIME_DIR="$E2E_TMP/runtime" XDG_CONFIG_HOME="$E2E_HOME/.config" \
-        QT_QPA_PLATFORM=xcb "$program"
+        "${E2E_SESSION[@]}" "$program"
 }
 
-# e2e_click_control NAME: a real left click on the centre of a control of the main window
-# (Snap1, N1, N3, about1, SpinEdit1, SpinEdit2, SpinEdit3, BitBtn1), found where the window
-# lays it out with the fonts of this display.
-e2e_click_control() {
-    local place
-    place=$(awk -v name="$1" '$1 == name { print $2, $3 }' <<<"$E2E_CONTROLS")
-    [ -n "$place" ] || e2e_fail "no place known for the control $1"
-    # shellcheck disable=SC2086
-    e2e_click_client $place
+# A screen reader announces itself on the accessibility bus of the session; Qt reads that when
+# the program starts, and only then shows the program's controls on the bus.
+e2e_announce_screen_reader() {
+    e2e_wait 30 "the accessibility bus to start" dbus-send --session --print-reply \
+        --dest=org.a11y.Bus /org/a11y/bus org.a11y.Bus.GetAddress
+    dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus \
+        org.freedesktop.DBus.Properties.Set string:org.a11y.Status \
+        string:ScreenReaderEnabled variant:boolean:true >/dev/null
+}
+
+# e2e_atspi COMMAND ARGS...: asks the running program through the accessibility bus (atspi.py
+# tells the commands). Needs the private D-Bus session of private_bus.sh.
+e2e_atspi() {
+    /usr/bin/python3 "$E2E_ATSPI_SCRIPT" "$E2E_APP_PID" "$@"
+}
+
+# e2e_click ROLE NAME: a real left click on the centre of the program's control with that role
+# and accessible name ("menu item" "Быстрое сохранение", "spin button" "Рост чела"), where
+# the accessibility bus says it shows on the screen.
+e2e_click() {
+    local x y w h
+    read -r x y w h < <(e2e_atspi extents "$1" "$2") && [ -n "$h" ] ||
+        e2e_fail "the $1 \"$2\" is not on the screen"
+    e2e_click_at $((x + w / 2)) $((y + h / 2))
+}
+
+# e2e_click_text ROLE NAME: the same on the middle of the control's text, where a user clicks
+# to type into a field (not on its arrows).
+e2e_click_text() {
+    local x y w h
+    read -r x y w h < <(e2e_atspi text-extents "$1" "$2") && [ -n "$h" ] ||
+        e2e_fail "the text of the $1 \"$2\" is not on the screen"
+    e2e_click_at $((x + w / 2)) $((y + h / 2))
+}
+
+# e2e_has_focus ROLE NAME: whether the keyboard focus is in that control of the program, as the
+# accessibility bus tells it (keys arrive late there: wait for it with e2e_wait).
+e2e_has_focus() {
+    e2e_atspi states "$1" "$2" 2>/dev/null | tail -n +2 | grep -qx focused
 }
 
 e2e_outer_width_is() {
@@ -235,11 +275,24 @@ e2e_outer_position() {
     echo "$((x - left)) $((y - top))"
 }
 
-# e2e_click_client X Y: a real left click at a point of the main window's client area.
+# e2e_click_at X Y: a real left click at a point of the screen. The pointer moves there first
+# and the click waits until it has arrived (--sync waits for a motion, so a pointer already
+# there is not moved).
+e2e_click_at() {
+    local at
+    at=$(xdotool getmouselocation | sed -n 's/^x:\([0-9]*\) y:\([0-9]*\) .*/\1 \2/p')
+    if [ "$at" != "$1 $2" ]; then
+        xdotool mousemove --sync "$1" "$2"
+    fi
+    xdotool click 1
+}
+
+# e2e_click_client X Y: a real left click at a point of the main window's client area (for a
+# place that is no control, as an empty part of the result box).
 e2e_click_client() {
     local x y w h
     read -r x y w h < <(e2e_client_geometry "$E2E_WINDOW")
-    xdotool mousemove --sync $((x + $1)) $((y + $2)) click 1
+    e2e_click_at $((x + $1)) $((y + $2))
 }
 
 # Keys go to whatever has the focus, through the X test extension, as a user's would.
@@ -290,19 +343,21 @@ e2e_example_report() {
     sed 's/$/\r/' <<<"$lines" | iconv -f UTF-8 -t CP1251
 }
 
-# Chooses "Быстрое сохранение" (N3, which has no access key) with a real click, checks the confirmation box (its title),
-# closes it with Enter and prints the path of the one report file in the home folder.
+# Chooses "Быстрое сохранение" (which has no access key) with a real click, checks the
+# confirmation box (its title and text), closes it with Enter and prints the path of the one
+# report file in the home folder. Needs the accessibility bus (private_bus.sh).
 e2e_quick_save() {
-    local before after box
+    local before after box said
     before=$(date -u +%s)
-    e2e_click_control N3
+    e2e_click "menu item" "Быстрое сохранение"
     e2e_wait 10 "the confirmation box titled \"$E2E_TITLE\"" e2e_find_box
     box=$(e2e_find_box)
     after=$(date -u +%s)
-    # Its text ("Файл сохранён в " and the home folder) is not readable from outside on X11:
-    # the window tests check it. Here it counts that the box is there, active, and closes on
-    # Enter.
+    # It names the folder the file went to, as a screen reader reads it.
     e2e_wait 5 "the confirmation box to become active" e2e_is_active "$box"
+    said=$(e2e_atspi box-text "$E2E_TITLE") || e2e_fail "the confirmation box could not be read"
+    [ "$said" = "Файл сохранён в $E2E_HOME" ] ||
+        e2e_fail "the confirmation says \"$said\", not \"Файл сохранён в $E2E_HOME\""
     e2e_key Return
     e2e_wait 5 "the confirmation box to close on Enter" e2e_no_box
     e2e_wait 5 "the main window to be active again" e2e_is_active "$E2E_WINDOW"

@@ -8,24 +8,17 @@
 source "$(dirname "$0")/private_bus.sh"
 source "$(dirname "$0")/lib.sh" "$@"
 
-# A screen reader announces itself on the accessibility bus; Qt reads that at start-up.
 e2e_start_x
-e2e_wait 30 "the accessibility bus to start" dbus-send --session --print-reply \
-    --dest=org.a11y.Bus /org/a11y/bus org.a11y.Bus.GetAddress
-dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus \
-    org.freedesktop.DBus.Properties.Set string:org.a11y.Status \
-    string:ScreenReaderEnabled variant:boolean:true >/dev/null
 e2e_start_rescuers ru_RU.UTF-8
 
-ATSPI=(/usr/bin/python3 "$(dirname "$0")/atspi.py" "$E2E_APP_PID")
-"${ATSPI[@]}" tree >"$E2E_TMP/tree.txt" || {
+e2e_atspi tree >"$E2E_TMP/tree.txt" || {
     cat "$E2E_TMP/tree.txt" >&2
     e2e_fail "the accessibility tree is not as a screen reader needs it"
 }
 e2e_log "accessibility tree:"
 sed 's/^/    /' "$E2E_TMP/tree.txt"
 
-"${ATSPI[@]}" calculate 100 31 199 >"$E2E_TMP/result.txt" ||
+e2e_atspi calculate 100 31 199 >"$E2E_TMP/result.txt" ||
     e2e_fail "the calculation through the accessibility bus did not finish"
 printf '%s\n' \
     "Рост = 6,985 см" \

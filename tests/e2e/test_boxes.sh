@@ -1,19 +1,18 @@
 #!/usr/bin/env bash
-# The program's boxes under a real window manager: a short error ("I/O error 27." from a
-# quick save beyond the file size limit) gets a box wide enough for its whole title, the quick-save
-# confirmation stands in the centre of the screen with its frame, and after each box the
-# main window is active again and takes the keys, with the focus where it was.
+# The program's boxes under a real window manager: a short error ("I/O error 27.", EFBIG, from a
+# quick save beyond a file size limit of 0) gets a box wide enough for its whole title, the
+# quick-save confirmation stands in the centre of the screen with its frame, and after each box
+# the main window is active again and takes the keys, with the focus where it was.
+source "$(dirname "$0")/private_bus.sh"
 source "$(dirname "$0")/lib.sh" "$@"
 
 SCREEN_W=1024
 SCREEN_H=768
 e2e_start_x "$SCREEN_W" "$SCREEN_H"
-# A file size limit makes the report's write fail with EFBIG; the program ignores the signal
-# that comes with it, so the failure reaches the error box.
 e2e_start_rescuers ru_RU.UTF-8
 
 # openbox puts the window's icon and its three buttons beside the title. Measured with
-# DejaVu Sans: a box 146 pixels wide (sized to "I/O error 28." alone) shows "re…rs", one 173
+# DejaVu Sans: a box 146 pixels wide (sized to "I/O error 27." alone) shows "re…rs", one 173
 # wide the whole "rescuers".
 MIN_BOX_WIDTH=175
 
@@ -38,13 +37,17 @@ close_box_and_expect_keyboard_back() {
 expected=$(e2e_example_lines "Chip 150 60 25" ",")
 e2e_key Return
 
-# 1. The error box of a quick save beyond the file size limit (EFBIG, I/O error 27).
+# 1. The error box of a quick save beyond the file size limit. A soft limit of 0 bytes makes the
+#    report's first write fail with EFBIG (27), which the box shows as "I/O error 27."; the
+#    program ignores the signal that comes with it, so the failure reaches the error box.
 fsize=$(prlimit --pid "$E2E_APP_PID" --fsize --output=SOFT --noheadings --raw)
 prlimit --pid "$E2E_APP_PID" --fsize=0:
-e2e_click_control N3
+e2e_click "menu item" "Быстрое сохранение"
 e2e_wait 10 "the error box titled \"$E2E_TITLE\"" e2e_find_box
 box=$(e2e_find_box)
 e2e_wait 5 "the error box to become active" e2e_is_active "$box"
+said=$(e2e_atspi box-text "$E2E_TITLE") || e2e_fail "the error box could not be read"
+[ "$said" = "I/O error 27." ] || e2e_fail "the error box says \"$said\", not \"I/O error 27.\""
 read -r x y w h < <(e2e_client_geometry "$box")
 [ "$w" -ge "$MIN_BOX_WIDTH" ] || e2e_fail "the error box is $w pixels wide, too narrow for its title"
 e2e_log "the error box is $w pixels wide"
@@ -54,8 +57,7 @@ prlimit --pid "$E2E_APP_PID" --fsize="$fsize":
 rm -f "$E2E_HOME"/*.txt
 
 # 2. The quick-save confirmation, centred with its frame.
-xdotool mousemove 0 0 # so that the next click's --sync sees a motion
-e2e_click_control N3
+e2e_click "menu item" "Быстрое сохранение"
 e2e_wait 10 "the confirmation box titled \"$E2E_TITLE\"" e2e_find_box
 box=$(e2e_find_box)
 e2e_wait 5 "the confirmation box to become active" e2e_is_active "$box"

@@ -6,6 +6,7 @@
 #   focus in the result box, where it was;
 # - the proposed name, Alt+S, the creation question answered with Enter: the same;
 # - "80" pasted with the line break a terminal or a spreadsheet copies with it: read as 80.
+source "$(dirname "$0")/private_bus.sh"
 source "$(dirname "$0")/lib.sh" "$@"
 
 DIALOG_TITLE="Спаси и сохрани ибо мозги не вечны"
@@ -34,10 +35,7 @@ completion_list_shows() {
 }
 
 open_save_dialog() {
-    # xdotool's --sync waits for a motion, which does not come when the pointer is already
-    # there from the last opening: it is moved off first.
-    xdotool mousemove 0 0
-    e2e_click_control N1 # "Сохранить в файл" has no access key
+    e2e_click "menu item" "Сохранить в файл" # it has no access key
     e2e_wait 10 "the save dialog to be active" active_is_titled "$DIALOG_TITLE"
     xdotool getactivewindow
 }
@@ -87,8 +85,13 @@ e2e_compare_file "$created" "$E2E_TMP/expected.txt"
 # 3. "80" with a line break pasted over the mass, then OK by the keyboard: the focus goes
 #    Memo1 -> SpinEdit1 -> SpinEdit2 (which selects its text), and on to OK.
 printf '80\n' | xclip -selection clipboard -i >/dev/null 2>&1
-e2e_key Tab Tab ctrl+v Tab Tab Return
+e2e_key Tab Tab
+e2e_wait 5 "the focus to reach the mass field" e2e_has_focus "spin button" "Масса чела"
+e2e_key ctrl+v Tab Tab
+e2e_wait 5 "the focus to reach the OK button" e2e_has_focus "push button" "Рассчитать"
+e2e_key Return
 e2e_key Tab Tab # ComboBox1, then the result box
+e2e_wait 5 "the focus to reach the result box" e2e_has_focus "text" "Результаты расчёта"
 shown=$(e2e_copy_focused)
 [ "$shown" = "$(lines "${LINES_80[@]}")" ] || e2e_fail "with \"80\" and a line break pasted the result box shows:
 $shown"

@@ -2,6 +2,7 @@
 # Enter runs the calculation with the start values, "Быстрое сохранение" chosen with a real
 # click writes the result box to a time-stamped file in the home folder and confirms it in a
 # box titled "Rescuers"; the file holds the six lines in code page 1251 with CR LF.
+source "$(dirname "$0")/private_bus.sh"
 source "$(dirname "$0")/lib.sh" "$@"
 
 e2e_start_x

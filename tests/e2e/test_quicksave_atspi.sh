@@ -7,21 +7,15 @@ source "$(dirname "$0")/private_bus.sh"
 source "$(dirname "$0")/lib.sh" "$@"
 
 e2e_start_x
-e2e_wait 30 "the accessibility bus to start" dbus-send --session --print-reply \
-    --dest=org.a11y.Bus /org/a11y/bus org.a11y.Bus.GetAddress
-dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus \
-    org.freedesktop.DBus.Properties.Set string:org.a11y.Status \
-    string:ScreenReaderEnabled variant:boolean:true >/dev/null
 e2e_start_rescuers ru_RU.UTF-8
 
-ATSPI=(/usr/bin/python3 "$(dirname "$0")/atspi.py" "$E2E_APP_PID")
-"${ATSPI[@]}" calculate 150 60 25 >/dev/null || e2e_fail "the calculation did not run"
+e2e_atspi calculate 150 60 25 >/dev/null || e2e_fail "the calculation did not run"
 # Choosing the item returns only once its box is closed.
-"${ATSPI[@]}" press-menu "Быстрое сохранение" &
+e2e_atspi press-menu "Быстрое сохранение" &
 menu=$!
-"${ATSPI[@]}" box-text "$E2E_TITLE" >"$E2E_TMP/box.txt" ||
+e2e_atspi box-text "$E2E_TITLE" >"$E2E_TMP/box.txt" ||
     e2e_fail "the confirmation box could not be read"
-"${ATSPI[@]}" press-box-ok "$E2E_TITLE" || e2e_fail "the confirmation box could not be closed"
+e2e_atspi press-box-ok "$E2E_TITLE" || e2e_fail "the confirmation box could not be closed"
 wait "$menu" || e2e_fail "choosing quick save through the accessibility bus failed"
 
 printf 'Файл сохранён в %s\n' "$E2E_HOME" >"$E2E_TMP/expected.txt"

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Quick save where the file cannot be written, through the real window: onto a named pipe that
 # no one reads, and past a file size limit of 100 bytes (the program is started under
-# `prlimit --fsize=100`). Each time the error box appears with the system's error, the program
-# goes on, and the home folder holds nothing new.
+# `prlimit --fsize=100`). Each time the error box appears with the stop icon and the system's
+# error, the program goes on, and the home folder holds nothing new.
+source "$(dirname "$0")/private_bus.sh"
 source "$(dirname "$0")/lib.sh" "$@"
 
 # The program under the limit; prlimit runs it in its own place, so the process stays the same.
@@ -24,32 +25,32 @@ listing() {
 }
 
 # Pixels of the stop icon's red in a window: the error box has them, the confirmation box has
-# no icon at all. (The box's text cannot be read from outside on X11; the window tests and
-# the writer's tests check the messages.)
+# no icon at all. The accessibility bus shows the icon only as an image without a name, so
+# which icon the user sees is told by its pixels; the box's text is read on the bus.
 red_pixels() {
     # One line per pixel: "x,y: (r,g,b) ...".
     import -window "$1" txt:- 2>/dev/null |
         awk -F'[(),]' 'NR > 1 && $3 > 180 && $4 < 80 && $5 < 80 { n++ } END { print n + 0 }'
 }
 
-# Chooses "Быстрое сохранение", expects the error box (WHAT says which), keeps a picture of it,
-# closes it and checks that the program goes on.
+# quick_save_fails WHAT MESSAGE: chooses "Быстрое сохранение", expects the error box with the
+# stop icon and MESSAGE, keeps a picture of it (named after WHAT), closes it and checks that the
+# program goes on.
 quick_save_fails() {
-    local what=$1 box red
-    # The pointer leaves the item first: a move with --sync to where the pointer already is
-    # waits for a motion that never comes.
-    xdotool mousemove 0 0
-    e2e_click_control N3
+    local what=$1 message=$2 box red said
+    e2e_click "menu item" "Быстрое сохранение"
     e2e_wait 10 "a box titled \"$E2E_TITLE\"" e2e_find_box
     box=$(e2e_find_box)
     e2e_wait 5 "the box to become active" e2e_is_active "$box"
     import -window "$box" "$E2E_BUILD_DIR/${E2E_NAME}_$what.png" 2>/dev/null || true
     red=$(red_pixels "$box")
     [ "$red" -gt 50 ] || e2e_fail "the box after a failed save shows no stop icon ($red red pixels)"
+    said=$(e2e_atspi box-text "$E2E_TITLE") || e2e_fail "the box after a failed save could not be read"
+    [ "$said" = "$message" ] || e2e_fail "the box after a failed save says \"$said\", not \"$message\""
     e2e_key Return
     e2e_wait 5 "the box to close on Enter" e2e_no_box
     e2e_wait 5 "the main window to be active again" e2e_is_active "$E2E_WINDOW"
-    e2e_log "quick save ($what): the error box ($red red pixels), the program goes on"
+    e2e_log "quick save ($what): the error box \"$said\" ($red red pixels), the program goes on"
 }
 
 # A named pipe at every name a quick save may choose within the next two minutes.
@@ -57,12 +58,13 @@ now=$(date -u +%s)
 seq $((now - 1)) $((now + 120)) | sed 's/^/@/' | date -u -f - +"$E2E_HOME/%-d-%-m-%Y_%-H-%-M-%-S.txt" |
     xargs -d '\n' mkfifo
 before=$(listing)
-quick_save_fails pipe
+# Opened for writing without waiting, a pipe that no one reads refuses with ENXIO.
+quick_save_fails pipe "I/O error 6."
 [ "$(listing)" = "$before" ] || e2e_fail "the folder changed: $(diff <(echo "$before") <(listing))"
 rm -f "$E2E_HOME"/*.txt
 
 # The six lines are 194 bytes, more than the limit allows.
 before=$(listing)
-quick_save_fails limit
+quick_save_fails limit "I/O error 27." # EFBIG
 [ "$(listing)" = "$before" ] || e2e_fail "the folder changed: $(diff <(echo "$before") <(listing))"
 e2e_pass

@@ -1,7 +1,10 @@
 #!/usr/bin/env bash
 # Edge snapping with a real window manager: off at start (a window moved 10 pixels from the
-# left edge stays there); Alt+S switches it on, which changes the first menu caption, and then
-# the same move lands the frame on the edge, and a move past the right edge is pulled back.
+# left edge stays there); Alt+S switches it on, which checks the first menu item and changes its
+# caption from "Snap X" to "Snap V" (read on the accessibility bus), and then the same move lands
+# the frame on the edge, and a move past the right edge is pulled back; Alt+S again switches it
+# off, with "Snap X" unchecked as at start.
+source "$(dirname "$0")/private_bus.sh"
 source "$(dirname "$0")/lib.sh" "$@"
 
 SCREEN_W=1024
@@ -33,14 +36,34 @@ move_client_to() {
     xdotool windowmove "$E2E_WINDOW" "$1" 200
 }
 
-# The first menu item as a picture: its caption is all there is to see of the snapping state.
-snap_item_picture() {
-    local cx cy cw ch
-    read -r cx cy cw ch < <(e2e_client_geometry "$E2E_WINDOW")
-    import -window root -crop "70x21+${cx}+${cy}" +repage rgb:- | md5sum | cut -d' ' -f1
+# The snapping item, the menu's one check box: its caption and whether it is checked.
+snap_item_is() {
+    local caption=$1 checked=$2 states now=unchecked
+    states=$(e2e_atspi states "check box" 2>/dev/null) || return 1
+    grep -qx checked <<<"$states" && now=checked
+    [ "$(head -n1 <<<"$states")" = "$caption" ] && [ "$now" = "$checked" ]
 }
-picture_differs_from() {
-    [ "$(snap_item_picture)" != "$1" ]
+
+# stays_at_client_x X: the window has stayed where it was put, checked once everything that the
+# move set going is over. The program has handled the last move once the accessibility bus
+# reports the window where X has it; had the program snapped, it would have asked the window
+# manager to move the window by then. The window manager handles requests in turn: once it has
+# answered a later one of ours (the window's skip-pager state set, then cleared), it has
+# carried out any such move.
+program_sees_its_place() {
+    local fx fy fw fh cx cy cw ch
+    read -r fx fy fw fh < <(e2e_atspi extents frame "$E2E_CAPTION") &&
+        read -r cx cy cw ch < <(e2e_client_geometry "$E2E_WINDOW") && [ "$fx $fy" = "$cx $cy" ]
+}
+wm_state_has() { xprop -id "$E2E_WINDOW" -notype _NET_WM_STATE | grep -q "$1"; }
+wm_state_lacks() { ! wm_state_has "$1"; }
+stays_at_client_x() {
+    e2e_wait 5 "the program to take in its place" program_sees_its_place
+    wmctrl -i -r "$E2E_WINDOW" -b add,skip_pager
+    e2e_wait 5 "the window manager to answer" wm_state_has _NET_WM_STATE_SKIP_PAGER
+    wmctrl -i -r "$E2E_WINDOW" -b remove,skip_pager
+    e2e_wait 5 "the window manager to answer" wm_state_lacks _NET_WM_STATE_SKIP_PAGER
+    client_x_is "$1"
 }
 
 # Off at start: the window goes where it is put.
@@ -48,14 +71,13 @@ move_client_to 100
 e2e_wait 5 "the window to move to x=100" client_x_is 100
 move_client_to 10
 e2e_wait 5 "the window to move to x=10" client_x_is 10
-sleep 0.5 # a snap, were there one, would follow the move at once
-client_x_is 10 || e2e_fail "with snapping off the window moved on to outer x=$(outer_x)"
+stays_at_client_x 10 || e2e_fail "with snapping off the window moved on to outer x=$(outer_x)"
 e2e_log "snapping off: client stays at x=10 (outer x=$((10 - left)))"
 
-# Alt+S chooses "Snap X", which becomes "Snap V".
-caption_off=$(snap_item_picture)
+# Alt+S chooses "Snap X", which becomes "Snap V", checked.
+snap_item_is "Snap X" unchecked || e2e_fail "the snapping item is not \"Snap X\", unchecked, at start"
 e2e_key alt+s
-e2e_wait 5 "the first menu caption to change after Alt+S" picture_differs_from "$caption_off"
+e2e_wait 5 "the snapping item to read \"Snap V\", checked, after Alt+S" snap_item_is "Snap V" checked
 
 move_client_to 100
 e2e_wait 5 "the window to move to x=100" client_x_is 100
@@ -69,15 +91,12 @@ want=$((SCREEN_W - outer_w))
 e2e_wait 5 "the frame to snap back onto the right edge (outer x=$want)" outer_x_is "$want"
 e2e_log "snapping on: right edge pulled back to outer x=$want"
 
-# Alt+S again: "Snap X" as at start, and the window stays where it is put.
-caption_on=$(snap_item_picture)
+# Alt+S again: "Snap X", unchecked, as at start, and the window stays where it is put.
 e2e_key alt+s
-e2e_wait 5 "the first menu caption to change back after Alt+S" picture_differs_from "$caption_on"
-[ "$(snap_item_picture)" = "$caption_off" ] || e2e_fail "the first menu caption is not as at start"
+e2e_wait 5 "the snapping item to read \"Snap X\", unchecked, after Alt+S" snap_item_is "Snap X" unchecked
 move_client_to 100
 e2e_wait 5 "the window to move to x=100" client_x_is 100
 move_client_to 10
 e2e_wait 5 "the window to move to x=10" client_x_is 10
-sleep 0.5
-client_x_is 10 || e2e_fail "with snapping off again the window moved on to outer x=$(outer_x)"
+stays_at_client_x 10 || e2e_fail "with snapping off again the window moved on to outer x=$(outer_x)"
 e2e_pass

@@ -3,8 +3,8 @@
 # through XWayland when the user chose no Qt platform, even where Qt itself would pick
 # Wayland and its Wayland plugin is installed: it asks for its fixed size and the centre of
 # the screen, and a quick save works. Without XWayland it runs on Wayland itself, and a quick
-# save works there too. The window is driven through the accessibility bus, which works on
-# both.
+# save works there too. The program is started through lib.sh in that session, and the window
+# is driven through the accessibility bus, which works on both.
 #
 # Weston's shell keeps no window above others and places X11 windows itself, so what is
 # checked of the stay-on-top window and its centring is what the program asks for; the tests
@@ -17,7 +17,6 @@ source "$(dirname "$0")/lib.sh" "$@"
 
 export XDG_RUNTIME_DIR="$E2E_TMP/runtime"
 WAYLAND_SOCKET_NAME="rescuers-e2e-$$"
-ATSPI=(/usr/bin/python3 "$(dirname "$0")/atspi.py")
 
 # start_weston [--xwayland]: a headless Weston; with XWayland, DISPLAY names its X server.
 start_weston() {
@@ -40,17 +39,10 @@ stop_weston() {
     E2E_WM_PID=""
 }
 
-# Starts the program as a Wayland session starts it: the session type says Wayland and no
-# Qt platform is chosen.
-start_program() {
-    (
-        cd "$E2E_HOME"
-        exec env -u QT_QPA_PLATFORM -u LANGUAGE HOME="$E2E_HOME" LANG=ru_RU.UTF-8 \
-            LC_ALL=ru_RU.UTF-8 XDG_SESSION_TYPE=wayland WAYLAND_DISPLAY="$WAYLAND_SOCKET_NAME" \
-            XDG_CONFIG_HOME="$E2E_HOME/.config" "$E2E_RESCUERS"
-    ) >"$E2E_TMP/rescuers.log" 2>&1 &
-    E2E_APP_PID=$!
-}
+# The program starts as a Wayland session starts it: the session type says Wayland and no Qt
+# platform is chosen.
+# shellcheck disable=SC2034 # lib.sh reads it
+E2E_SESSION=(XDG_SESSION_TYPE=wayland WAYLAND_DISPLAY="$WAYLAND_SOCKET_NAME")
 
 # The program ends as a session ends it; it must still be running then.
 stop_program() {
@@ -64,11 +56,11 @@ stop_program() {
 # menu item's action, presses the confirmation's OK and compares the file byte for byte.
 calculate_and_quick_save() {
     rm -f "$E2E_HOME"/*.txt
-    "${ATSPI[@]}" "$E2E_APP_PID" calculate 150 60 25 >/dev/null || e2e_fail "the calculation did not run"
+    e2e_atspi calculate 150 60 25 >/dev/null || e2e_fail "the calculation did not run"
     # The menu command waits in its box until OK is pressed by the second call.
-    "${ATSPI[@]}" "$E2E_APP_PID" press-menu "Быстрое сохранение" &
+    e2e_atspi press-menu "Быстрое сохранение" &
     local menu=$!
-    "${ATSPI[@]}" "$E2E_APP_PID" press-box-ok "$E2E_TITLE" || e2e_fail "no confirmation box"
+    e2e_atspi press-box-ok "$E2E_TITLE" || e2e_fail "no confirmation box"
     wait "$menu" || e2e_fail "choosing quick save failed"
     local files=("$E2E_HOME"/*.txt)
     [ "${#files[@]}" -eq 1 ] && [ -f "${files[0]}" ] ||
@@ -78,19 +70,10 @@ calculate_and_quick_save() {
     e2e_log "quick save wrote $(basename "${files[0]}")"
 }
 
-announce_screen_reader() {
-    e2e_wait 30 "the accessibility bus to start" dbus-send --session --print-reply \
-        --dest=org.a11y.Bus /org/a11y/bus org.a11y.Bus.GetAddress
-    dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus \
-        org.freedesktop.DBus.Properties.Set string:org.a11y.Status \
-        string:ScreenReaderEnabled variant:boolean:true >/dev/null
-}
-announce_screen_reader
-
 # 1. With XWayland: an X11 client.
 start_weston --xwayland
 e2e_log "Weston on $WAYLAND_SOCKET_NAME with XWayland on $DISPLAY"
-start_program
+e2e_launch_rescuers ru_RU.UTF-8
 e2e_wait 30 "the main window on XWayland's X server" e2e_find_main_window
 E2E_WINDOW=$(e2e_find_main_window)
 xprop -id "$E2E_WINDOW" WM_NORMAL_HINTS >"$E2E_TMP/hints.txt"
@@ -109,7 +92,7 @@ stop_weston
 # 2. Without XWayland: Wayland itself, no crash.
 start_weston
 e2e_log "Weston on $WAYLAND_SOCKET_NAME without XWayland"
-start_program
+e2e_launch_rescuers ru_RU.UTF-8
 calculate_and_quick_save
 stop_program
 stop_weston
