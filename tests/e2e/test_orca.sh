@@ -159,15 +159,16 @@ expect_event "the field's value" $'^object:property-change:accessible-value\tspi
 mark
 e2e_key Tab Tab Tab Tab
 expect_said "Tab to the list" "^Chip"
-expect_said "Tab to the list" "^Спасатель "
+expect_said "Tab to the list" "^Спасатель применяется, когда список открыт и закрыт"
 # F4 opens it (one key: Alt+Down would be an Alt tap too, should the arrow come late).
 mark
 e2e_key F4
 expect_said "the list opened" "^Список с 4 элементами"
 mark
 e2e_key Down Return
+# The choice alone is said: the focus was on the list before and is there after, and when the
+# drop-down's closing is seen as a return to it depends on how fast Orca gets each event.
 expect_said "a character chosen" "^Gadget Hackwrench"
-expect_said "the list's description" "^Спасатель применяется, когда список открыт и закрыт"
 
 # Enter on OK: the first line is announced, the focus stays on OK.
 mark
