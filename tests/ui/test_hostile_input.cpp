@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "tests/support/ExampleLines.h"
+#include "tests/support/FieldInput.h"
 #include "tests/support/WindowTest.h"
 #include "ui/TSpinEdit.h"
 
@@ -26,10 +27,8 @@ protected:
 
     // Pastes over the whole text of the field, as a user does with Ctrl+A and Ctrl+V.
     static void PasteOver(ui::TSpinEdit* field, const QString& text) {
-        QGuiApplication::clipboard()->setText(text);
         field->Edit()->setFocus(Qt::TabFocusReason);
-        field->Edit()->selectAll();
-        QTest::keyClick(field->Edit(), Qt::Key_V, Qt::ControlModifier);
+        testsupport::PasteOver(field, text);
     }
 
     // The result box expected for an example of the shared file ("Chip 150 80 25"), with the
