@@ -99,7 +99,9 @@ namespace {
 
 // The reading questions of the text interface, answered from one text: a part of it, the
 // character, word or line before, at or after an offset (-2 is the caret), and its attributes,
-// of which it has none.
+// of which it has none. Qt's own answers for a text box hang on a question about the word at
+// the end of the text (its boundary finder loops there) and give every character an empty run
+// of attributes, which makes screen readers drop the last character; these answers do neither.
 class TextReading : public QAccessibleTextInterface {
 public:
     // What a screen reader may read.
@@ -162,10 +164,8 @@ private:
 
 // ---- The text of a one-line text box -------------------------------------------------
 
-// Text questions about a QLineEdit, answered from its public interface. Qt's own answers
-// hang on a question about the word at the end of the text (its boundary finder loops there)
-// and give every character an empty run of attributes, which makes screen readers drop the
-// last character; these answers do neither.
+// Text questions about a QLineEdit, answered from its public interface: the reading ones as
+// above, and the selection, the caret and the changes a screen reader makes.
 class LineEditText : public TextReading, public QAccessibleEditableTextInterface {
 public:
     virtual QLineEdit* LineEdit() const = 0;
