@@ -112,14 +112,6 @@ DisplayEnvironment CurrentDisplayEnvironment() {
             qgetenv("XDG_RUNTIME_DIR"), &ConnectX11,        &ConnectWayland};
 }
 
-QString PrepareDisplay() {
-    const DisplayChoice choice = ChooseDisplay(CurrentDisplayEnvironment());
-    if (choice.problem.isEmpty() && !choice.qtPlatform.isEmpty()) {
-        qputenv("QT_QPA_PLATFORM", choice.qtPlatform);
-    }
-    return choice.problem;
-}
-
 void SetIconName(QWidget* window, const QString& name) {
     window->setWindowIconText(name);
     auto* x11 = qGuiApp != nullptr ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>()

@@ -5,7 +5,6 @@
 #include <QGuiApplication>
 #include <QList>
 #include <QRect>
-#include <QScreen>
 #include <QWidget>
 #include <cstdint>
 #include <cstdlib>
@@ -24,14 +23,6 @@ xcb_connection_t* Connection() {
     }
     auto* x11 = app->nativeInterface<QNativeInterface::QX11Application>();
     return x11 != nullptr ? x11->connection() : nullptr;
-}
-
-// The frame as Qt knows it: the difference between its frame and client geometry.
-QMargins QtFrame(const QWidget* window) {
-    const QRect frame = window->frameGeometry();
-    const QRect inner = window->geometry();
-    return {inner.left() - frame.left(), inner.top() - frame.top(), frame.right() - inner.right(),
-            frame.bottom() - inner.bottom()};
 }
 
 // Watches one window's frame on X11 and places the window again when the window manager
@@ -106,21 +97,13 @@ public:
 private:
     void Place(QMargins frame) {
         frame_ = frame;
-        const QSize outer = outerSize_(frame);
-        const QSize client = outer.shrunkBy(frame);
-        QRect area(QPoint(), outer);
-        if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-            // The full screen, not its work area.
-            area.moveTopLeft(screen->geometry().topLeft() +
-                             CentredPosition(screen->geometry().size(), outer));
-        }
-        const QPoint placedAt = area.topLeft() + QPoint(frame.left(), frame.top());
-        placements_.append(placedAt);
+        const QRect client = CentredClientArea(outerSize_(frame), frame);
+        placements_.append(client.topLeft());
         arrived_ = false;
-        window_->setFixedSize(client);
+        window_->setFixedSize(client.size());
         // The client area is placed inside the frame by the frame's own widths: Qt's move()
         // would count with the frame that Qt last heard of, which may still be none.
-        window_->setGeometry(QRect(placedAt, client));
+        window_->setGeometry(client);
     }
 
     void End() {
@@ -204,12 +187,6 @@ private:
 };
 
 } // namespace
-
-QPoint CentredPosition(QSize screen, QSize outer) {
-    const int x = (screen.width() - outer.width()) / 2;
-    const int y = (screen.height() - outer.height()) / 2;
-    return {x < 0 ? 0 : x, y < 0 ? 0 : y};
-}
 
 void PlaceCentred(QWidget* window, OuterSizeRule outerSize) {
     new FrameWatch(window, std::move(outerSize));

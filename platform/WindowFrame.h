@@ -21,6 +21,15 @@ namespace platform {
 // division, each coordinate raised to 0 when negative.
 QPoint CentredPosition(QSize screen, QSize outer);
 
+// The client area, in screen coordinates, of a window whose outer rectangle of size `outer`,
+// with `frame` around the client area, is centred on the full primary screen (each system's
+// placement puts the window there; only how it learns the frame differs).
+QRect CentredClientArea(QSize outer, QMargins frame);
+
+// The frame around a window as Qt knows it: the difference between its frame and client
+// geometry.
+QMargins QtFrame(const QWidget* window);
+
 // The outer size, frame included, that a window takes inside a frame of the given widths.
 using OuterSizeRule = std::function<QSize(QMargins frame)>;
 

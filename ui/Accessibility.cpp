@@ -95,18 +95,83 @@ TextSegment FindTextSegment(const QString& text, int offset, int boundary, Segme
 
 namespace {
 
+// ---- Reading a text ------------------------------------------------------------------
+
+// The reading questions of the text interface, answered from one text: a part of it, the
+// character, word or line before, at or after an offset (-2 is the caret), and its attributes,
+// of which it has none. Qt's own answers for a text box hang on a question about the word at
+// the end of the text (its boundary finder loops there) and give every character an empty run
+// of attributes, which makes screen readers drop the last character; these answers do neither.
+class TextReading : public QAccessibleTextInterface {
+public:
+    // What a screen reader may read.
+    virtual QString Readable() const = 0;
+
+    QString text(int startOffset, int endOffset) const override {
+        const QString readable = Readable();
+        const int length = static_cast<int>(readable.size());
+        if (endOffset < 0 || endOffset > length) {
+            endOffset = length; // -1 asks for the rest of the text
+        }
+        startOffset = std::clamp(startOffset, 0, length);
+        if (startOffset >= endOffset) {
+            return QString();
+        }
+        return readable.mid(startOffset, endOffset - startOffset);
+    }
+    QString textBeforeOffset(int offset, QAccessible::TextBoundaryType boundaryType,
+                             int* startOffset, int* endOffset) const override {
+        return Segment(offset, boundaryType, SegmentPlace::Before, startOffset, endOffset);
+    }
+    QString textAfterOffset(int offset, QAccessible::TextBoundaryType boundaryType,
+                            int* startOffset, int* endOffset) const override {
+        return Segment(offset, boundaryType, SegmentPlace::After, startOffset, endOffset);
+    }
+    QString textAtOffset(int offset, QAccessible::TextBoundaryType boundaryType, int* startOffset,
+                         int* endOffset) const override {
+        return Segment(offset, boundaryType, SegmentPlace::At, startOffset, endOffset);
+    }
+
+    // The text has no attributes: one run of none covers all of it.
+    QString attributes(int offset, int* startOffset, int* endOffset) const override {
+        const int length = characterCount();
+        if (offset < 0 || offset > length) {
+            *startOffset = *endOffset = -1;
+        } else {
+            *startOffset = 0;
+            *endOffset = length;
+        }
+        return QString();
+    }
+
+private:
+    QString Segment(int offset, QAccessible::TextBoundaryType boundaryType, SegmentPlace place,
+                    int* startOffset, int* endOffset) const {
+        const QString readable = Readable();
+        if (offset == -2) {
+            offset = cursorPosition(); // the caret, as screen readers may ask
+        }
+        const TextSegment segment =
+            FindTextSegment(readable, offset, static_cast<int>(boundaryType), place);
+        *startOffset = segment.start;
+        *endOffset = segment.end;
+        if (segment.start < 0) {
+            return QString();
+        }
+        return readable.mid(segment.start, segment.end - segment.start);
+    }
+};
+
 // ---- The text of a one-line text box -------------------------------------------------
 
-// Text questions about a QLineEdit, answered from its public interface. Qt's own answers
-// hang on a question about the word at the end of the text (its boundary finder loops there)
-// and give every character an empty run of attributes, which makes screen readers drop the
-// last character; these answers do neither.
-class LineEditText : public QAccessibleTextInterface, public QAccessibleEditableTextInterface {
+// Text questions about a QLineEdit, answered from its public interface: the reading ones as
+// above, and the selection, the caret and the changes a screen reader makes.
+class LineEditText : public TextReading, public QAccessibleEditableTextInterface {
 public:
     virtual QLineEdit* LineEdit() const = 0;
 
     // What a screen reader may read: the text, unless it is hidden (a password).
-    QString Readable() const {
+    QString Readable() const override {
         const QLineEdit* edit = LineEdit();
         return edit->echoMode() == QLineEdit::Normal ? edit->text() : QString();
     }
@@ -144,30 +209,6 @@ public:
         LineEdit()->setCursorPosition(std::clamp(position, 0, characterCount()));
     }
 
-    QString text(int startOffset, int endOffset) const override {
-        const QString readable = Readable();
-        const int length = static_cast<int>(readable.size());
-        if (endOffset < 0 || endOffset > length) {
-            endOffset = length; // -1 asks for the rest of the text
-        }
-        startOffset = std::clamp(startOffset, 0, length);
-        if (startOffset >= endOffset) {
-            return QString();
-        }
-        return readable.mid(startOffset, endOffset - startOffset);
-    }
-    QString textBeforeOffset(int offset, QAccessible::TextBoundaryType boundaryType,
-                             int* startOffset, int* endOffset) const override {
-        return Segment(offset, boundaryType, SegmentPlace::Before, startOffset, endOffset);
-    }
-    QString textAfterOffset(int offset, QAccessible::TextBoundaryType boundaryType,
-                            int* startOffset, int* endOffset) const override {
-        return Segment(offset, boundaryType, SegmentPlace::After, startOffset, endOffset);
-    }
-    QString textAtOffset(int offset, QAccessible::TextBoundaryType boundaryType, int* startOffset,
-                         int* endOffset) const override {
-        return Segment(offset, boundaryType, SegmentPlace::At, startOffset, endOffset);
-    }
     int characterCount() const override { return static_cast<int>(LineEdit()->text().size()); }
 
     QRect characterRect(int offset) const override {
@@ -192,18 +233,6 @@ public:
         setCursorPosition(endIndex);
         setCursorPosition(startIndex);
     }
-    // The text has no attributes: one run of none covers all of it.
-    QString attributes(int offset, int* startOffset, int* endOffset) const override {
-        const int length = characterCount();
-        if (offset < 0 || offset > length) {
-            *startOffset = *endOffset = -1;
-        } else {
-            *startOffset = 0;
-            *endOffset = length;
-        }
-        return QString();
-    }
-
     // Changes made by a screen reader go through the box's own check of a whole text.
     void deleteText(int startOffset, int endOffset) override {
         replaceText(startOffset, endOffset, QString());
@@ -226,23 +255,6 @@ public:
             }
         }
         edit->setText(changed);
-    }
-
-private:
-    QString Segment(int offset, QAccessible::TextBoundaryType boundaryType, SegmentPlace place,
-                    int* startOffset, int* endOffset) const {
-        const QString readable = Readable();
-        if (offset == -2) {
-            offset = cursorPosition(); // the caret, as screen readers may ask
-        }
-        const TextSegment segment =
-            FindTextSegment(readable, offset, static_cast<int>(boundaryType), place);
-        *startOffset = segment.start;
-        *endOffset = segment.end;
-        if (segment.start < 0) {
-            return QString();
-        }
-        return readable.mid(segment.start, segment.end - segment.start);
     }
 };
 
@@ -395,7 +407,7 @@ public:
 // The character list: a combo box named by its accessible name (what it chooses), whose
 // value and text are the entry shown; its one child is the list of entries, where the entry
 // shown is the selected one. Its description says when an entry is applied.
-class ComboBoxAccessible : public QAccessibleWidget, public QAccessibleTextInterface {
+class ComboBoxAccessible : public QAccessibleWidget, public TextReading {
 public:
     explicit ComboBoxAccessible(TComboBox* list)
         : QAccessibleWidget(list, QAccessible::ComboBox) {}
@@ -425,7 +437,9 @@ public:
         }
         return QAccessibleWidget::text(type);
     }
+    // The widget's text() beside the text interface's.
     using QAccessibleWidget::text;
+    using TextReading::text;
 
     QAccessible::State state() const override {
         QAccessible::State state = QAccessibleWidget::state();
@@ -457,7 +471,7 @@ public:
     }
 
     // The text is the entry shown, read-only and without selection.
-    QString Shown() const { return List()->currentText(); }
+    QString Readable() const override { return List()->currentText(); }
     void selection(int /*selectionIndex*/, int* startOffset, int* endOffset) const override {
         *startOffset = *endOffset = 0;
     }
@@ -467,51 +481,10 @@ public:
     void setSelection(int /*selectionIndex*/, int /*startOffset*/, int /*endOffset*/) override {}
     int cursorPosition() const override { return 0; }
     void setCursorPosition(int /*position*/) override {}
-    QString text(int startOffset, int endOffset) const override {
-        const QString shown = Shown();
-        const int length = static_cast<int>(shown.size());
-        if (endOffset < 0 || endOffset > length) {
-            endOffset = length;
-        }
-        startOffset = std::clamp(startOffset, 0, length);
-        return startOffset < endOffset ? shown.mid(startOffset, endOffset - startOffset)
-                                       : QString();
-    }
-    QString textBeforeOffset(int offset, QAccessible::TextBoundaryType boundaryType,
-                             int* startOffset, int* endOffset) const override {
-        return Segment(offset, boundaryType, SegmentPlace::Before, startOffset, endOffset);
-    }
-    QString textAfterOffset(int offset, QAccessible::TextBoundaryType boundaryType,
-                            int* startOffset, int* endOffset) const override {
-        return Segment(offset, boundaryType, SegmentPlace::After, startOffset, endOffset);
-    }
-    QString textAtOffset(int offset, QAccessible::TextBoundaryType boundaryType, int* startOffset,
-                         int* endOffset) const override {
-        return Segment(offset, boundaryType, SegmentPlace::At, startOffset, endOffset);
-    }
-    int characterCount() const override { return static_cast<int>(Shown().size()); }
+    int characterCount() const override { return static_cast<int>(Readable().size()); }
     QRect characterRect(int /*offset*/) const override { return QRect(); }
     int offsetAtPoint(const QPoint& /*point*/) const override { return -1; }
     void scrollToSubstring(int /*startIndex*/, int /*endIndex*/) override {}
-    QString attributes(int offset, int* startOffset, int* endOffset) const override {
-        const int length = characterCount();
-        const bool inside = offset >= 0 && offset <= length;
-        *startOffset = inside ? 0 : -1;
-        *endOffset = inside ? length : -1;
-        return QString();
-    }
-
-private:
-    QString Segment(int offset, QAccessible::TextBoundaryType boundaryType, SegmentPlace place,
-                    int* startOffset, int* endOffset) const {
-        const QString shown = Shown();
-        const TextSegment segment = FindTextSegment(shown, offset == -2 ? 0 : offset,
-                                                    static_cast<int>(boundaryType), place);
-        *startOffset = segment.start;
-        *endOffset = segment.end;
-        return segment.start < 0 ? QString()
-                                 : shown.mid(segment.start, segment.end - segment.start);
-    }
 };
 
 // ---- The menu bar ---------------------------------------------------------------------

@@ -24,14 +24,6 @@ DisplayEnvironment CurrentDisplayEnvironment() {
     return {qgetenv("QT_QPA_PLATFORM"), {}, {}, {}, {}, {}};
 }
 
-QString PrepareDisplay() {
-    const DisplayChoice choice = ChooseDisplay(CurrentDisplayEnvironment());
-    if (choice.problem.isEmpty() && !choice.qtPlatform.isEmpty()) {
-        qputenv("QT_QPA_PLATFORM", choice.qtPlatform);
-    }
-    return choice.problem;
-}
-
 void SetIconName(QWidget* window, const QString& name) {
     window->setWindowIconText(name);
 }

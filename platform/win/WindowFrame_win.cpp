@@ -7,9 +7,7 @@
 
 #include <QAbstractNativeEventFilter>
 #include <QCoreApplication>
-#include <QGuiApplication>
 #include <QRect>
-#include <QScreen>
 #include <QWidget>
 #include <utility>
 
@@ -17,14 +15,6 @@
 
 namespace platform {
 namespace {
-
-// The frame as Qt knows it: the difference between its frame and client geometry.
-QMargins QtFrame(const QWidget* window) {
-    const QRect frame = window->frameGeometry();
-    const QRect inner = window->geometry();
-    return {inner.left() - frame.left(), inner.top() - frame.top(), frame.right() - inner.right(),
-            frame.bottom() - inner.bottom()};
-}
 
 class DragSnap final : public QObject, public QAbstractNativeEventFilter {
 public:
@@ -82,25 +72,12 @@ private:
 
 } // namespace
 
-QPoint CentredPosition(QSize screen, QSize outer) {
-    const int x = (screen.width() - outer.width()) / 2;
-    const int y = (screen.height() - outer.height()) / 2;
-    return {x < 0 ? 0 : x, y < 0 ? 0 : y};
-}
-
 void PlaceCentred(QWidget* window, OuterSizeRule outerSize) {
     window->winId(); // the native window, and with it the frame's widths
     const QMargins frame = QtFrame(window);
-    const QSize outer = outerSize(frame);
-    QRect area(QPoint(), outer);
-    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-        // The full screen, not its work area.
-        area.moveTopLeft(screen->geometry().topLeft() +
-                         CentredPosition(screen->geometry().size(), outer));
-    }
-    const QSize client = outer.shrunkBy(frame);
-    window->setFixedSize(client);
-    window->setGeometry(QRect(area.topLeft() + QPoint(frame.left(), frame.top()), client));
+    const QRect client = CentredClientArea(outerSize(frame), frame);
+    window->setFixedSize(client.size());
+    window->setGeometry(client);
 }
 
 void SnapWhileDragged(QWidget* window, DragSnapRule snap) {

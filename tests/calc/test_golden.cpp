@@ -5,11 +5,11 @@
 #include <bit>
 #include <cstdint>
 #include <cstdlib>
-#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "GoldenTable.h"
 #include "calc/Errors.h"
 #include "calc/NumberText.h"
 #include "calc/Presets.h"
@@ -18,44 +18,8 @@
 
 namespace {
 
-using Row = std::vector<std::string>;
-
-std::vector<std::string> Split(const std::string& line) {
-    std::vector<std::string> cells;
-    std::size_t start = 0;
-    for (;;) {
-        const std::size_t tab = line.find('\t', start);
-        cells.push_back(line.substr(start, tab - start));
-        if (tab == std::string::npos) {
-            return cells;
-        }
-        start = tab + 1;
-    }
-}
-
-// The rows of a table: comment lines start with '#', the first other line names the columns.
-std::vector<Row> ReadTable(const std::string& name, std::size_t columns) {
-    const std::string path = std::string(GOLDEN_DIR) + "/" + name;
-    std::ifstream in(path);
-    EXPECT_TRUE(in.good()) << "cannot read " << path;
-    std::vector<Row> rows;
-    std::string line;
-    bool header = true;
-    while (std::getline(in, line)) {
-        if (line.empty() || line[0] == '#') {
-            continue;
-        }
-        if (header) {
-            header = false;
-            continue;
-        }
-        Row row = Split(line);
-        EXPECT_EQ(row.size(), columns) << line;
-        row.resize(columns);
-        rows.push_back(std::move(row));
-    }
-    return rows;
-}
+using golden::ReadTable;
+using golden::Row;
 
 // "-0xC8AD9BD03A375E81p-16175": a hexadecimal significand of at most 64 bits and a binary
 // exponent, read into the extended number exactly, whatever the extended type is.

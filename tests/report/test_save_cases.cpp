@@ -562,12 +562,28 @@ void Temporary(const fs::path& folder, const char* name, uid_t owner, int age) {
     EXPECT_EQ(::utimensat(AT_FDCWD, (folder / name).c_str(), times, AT_SYMLINK_NOFOLLOW), 0);
 }
 
+// The usual places a save goes to: a new name, an old report "old.txt" of the user's own with
+// mode 0644, and such a report with a second hard link "other.txt".
+std::string NewReport(const fs::path& folder) {
+    return In(folder, "new.txt");
+}
+
+std::string OldReport(const fs::path& folder) {
+    return OldFile(folder).string();
+}
+
+std::string OldReportWithSecondLink(const fs::path& folder) {
+    const fs::path old = OldFile(folder);
+    EXPECT_EQ(::link(old.c_str(), (folder / "other.txt").c_str()), 0);
+    return old.string();
+}
+
 const std::size_t kLargeText = 1 << 20;
 
 const Case kCases[] = {
     // ---- Files of the user's own
     {.tried = "a new file",
-     .prepare = [](const fs::path& f) { return In(f, "new.txt"); },
+     .prepare = NewReport,
      .outcome = "ok",
      .after = "new.txt: new text, links 1, me, 0644, created\n"},
     {.tried = "an old file with one link: replaced by a new file with the old mode",
@@ -575,12 +591,7 @@ const Case kCases[] = {
      .outcome = "ok",
      .after = "old.txt: new text, links 1, me, 0640, new file\n"},
     {.tried = "an old file with a second hard link: written in place, both names show it",
-     .prepare =
-         [](const fs::path& f) {
-             const fs::path old = OldFile(f);
-             EXPECT_EQ(::link(old.c_str(), (f / "other.txt").c_str()), 0);
-             return old.string();
-         },
+     .prepare = OldReportWithSecondLink,
      .outcome = "ok",
      .after = "old.txt: new text, links 2, me, 0644, same file\n"
               "other.txt: new text, links 2, me, 0644, same file\n"},
@@ -822,8 +833,7 @@ const Case kCases[] = {
     {.tried = "a link to an old file with a second hard link: the file is written in place",
      .prepare =
          [](const fs::path& f) {
-             const fs::path old = OldFile(f);
-             EXPECT_EQ(::link(old.c_str(), (f / "other.txt").c_str()), 0);
+             OldReportWithSecondLink(f);
              EXPECT_EQ(::symlink("old.txt", (f / "link.txt").c_str()), 0);
              return In(f, "link.txt");
          },
@@ -896,71 +906,52 @@ const Case kCases[] = {
 
     // ---- Limits and full or read-only disks
     {.tried = "a file size limit of 100 bytes, a new file",
-     .prepare = [](const fs::path& f) { return In(f, "new.txt"); },
+     .prepare = NewReport,
      .fileSizeLimit = 100,
      .outcome = "27 I/O error 27",
      .after = ""},
     {.tried = "a file size limit of 100 bytes, an old file",
-     .prepare = [](const fs::path& f) { return OldFile(f).string(); },
+     .prepare = OldReport,
      .fileSizeLimit = 100,
      .outcome = "27 I/O error 27",
      .after = "old.txt: old text, links 1, me, 0644, same file\n"},
     {.tried = "a file size limit of 100 bytes, an old file with a second hard link",
-     .prepare =
-         [](const fs::path& f) {
-             const fs::path old = OldFile(f);
-             EXPECT_EQ(::link(old.c_str(), (f / "other.txt").c_str()), 0);
-             return old.string();
-         },
+     .prepare = OldReportWithSecondLink,
      .fileSizeLimit = 100,
      .outcome = "27 I/O error 27",
      .after = "old.txt: old text, links 2, me, 0644, same file\n"
               "other.txt: old text, links 2, me, 0644, same file\n"},
     {.tried = "the process killed by the file size limit during the save",
-     .prepare = [](const fs::path& f) { return OldFile(f).string(); },
+     .prepare = OldReport,
      .signals = Signals::Default,
      .fileSizeLimit = 100,
      .outcome = "killed by signal 25",
      .after = "old.txt: old text, links 1, me, 0644, same file\n"},
     {.tried = "the process killed by the file size limit, an old file with a second link",
-     .prepare =
-         [](const fs::path& f) {
-             const fs::path old = OldFile(f);
-             EXPECT_EQ(::link(old.c_str(), (f / "other.txt").c_str()), 0);
-             return old.string();
-         },
+     .prepare = OldReportWithSecondLink,
      .signals = Signals::Default,
      .fileSizeLimit = 100,
      .outcome = "killed by signal 25",
      .after = "old.txt: old text, links 2, me, 0644, same file\n"
               "other.txt: old text, links 2, me, 0644, same file\n"},
     {.tried = "no free file descriptors, an old file",
-     .prepare = [](const fs::path& f) { return OldFile(f).string(); },
+     .prepare = OldReport,
      .noFreeDescriptors = true,
      .outcome = "24 Too many open files",
      .after = "old.txt: old text, links 1, me, 0644, same file\n"},
     {.tried = "no free file descriptors, a new file",
-     .prepare = [](const fs::path& f) { return In(f, "new.txt"); },
+     .prepare = NewReport,
      .noFreeDescriptors = true,
      .outcome = "24 Too many open files",
      .after = ""},
     {.tried = "a full disk, an old file",
-     .prepare =
-         [](const fs::path& f) {
-             OldFile(f);
-             return In(f, "old.txt");
-         },
+     .prepare = OldReport,
      .disk = Disk::Full,
      .outcome = "28 I/O error 28",
      .after = "filler: 12288 other bytes, links 1, me, 0644, same file\n"
               "old.txt: old text, links 1, me, 0644, same file\n"},
     {.tried = "a full disk, an old file with a second hard link, a text larger than the disk",
-     .prepare =
-         [](const fs::path& f) {
-             const fs::path old = OldFile(f);
-             EXPECT_EQ(::link(old.c_str(), (f / "other.txt").c_str()), 0);
-             return old.string();
-         },
+     .prepare = OldReportWithSecondLink,
      .disk = Disk::Full,
      .outcome = "28 I/O error 28",
      .after = "filler: 12288 other bytes, links 1, me, 0644, same file\n"
@@ -968,24 +959,24 @@ const Case kCases[] = {
               "other.txt: old text, links 2, me, 0644, same file\n",
      .textBytes = kLargeText},
     {.tried = "a full disk, a new file",
-     .prepare = [](const fs::path& f) { return In(f, "new.txt"); },
+     .prepare = NewReport,
      .disk = Disk::Full,
      .outcome = "28 I/O error 28",
      .after = "filler: 16384 other bytes, links 1, me, 0644, same file\n"},
     {.tried = "a read-only disk, an old file",
-     .prepare = [](const fs::path& f) { return OldFile(f).string(); },
+     .prepare = OldReport,
      .disk = Disk::ReadOnly,
      .outcome = "30 File access denied",
      .after = "old.txt: old text, links 1, me, 0644, same file\n"},
     {.tried = "a read-only disk, a new file",
-     .prepare = [](const fs::path& f) { return In(f, "new.txt"); },
+     .prepare = NewReport,
      .disk = Disk::ReadOnly,
      .outcome = "30 File access denied",
      .after = ""},
 
     // ---- File systems that lack something, and crashes
     {.tried = "no unnamed files: a new file",
-     .prepare = [](const fs::path& f) { return In(f, "new.txt"); },
+     .prepare = NewReport,
      .faults = kNoUnnamedFiles,
      .outcome = "ok",
      .after = "new.txt: new text, links 1, me, 0644, created\n"},
@@ -995,14 +986,14 @@ const Case kCases[] = {
      .outcome = "ok",
      .after = "old.txt: new text, links 1, me, 0600, new file\n"},
     {.tried = "no unnamed files: a file size limit of 100 bytes",
-     .prepare = [](const fs::path& f) { return OldFile(f).string(); },
+     .prepare = OldReport,
      .faults = kNoUnnamedFiles,
      .fileSizeLimit = 100,
      .outcome = "27 I/O error 27",
      .after = "old.txt: old text, links 1, me, 0644, same file\n"},
     {.tried = "no unnamed files and no renaming without replacing: a new file, never a plain "
               "rename",
-     .prepare = [](const fs::path& f) { return In(f, "new.txt"); },
+     .prepare = NewReport,
      .faults = kNoUnnamedFiles | kNoRenameNoReplace | kPlainRenameKills,
      .outcome = "ok",
      .after = "new.txt: new text, links 1, me, 0644, created\n"},
@@ -1012,48 +1003,38 @@ const Case kCases[] = {
      .outcome = "ok",
      .after = "old.txt: new text, links 1, me, 0640, same file\n"},
     {.tried = "no owner or mode changes and a file size limit of 100 bytes: old file kept",
-     .prepare = [](const fs::path& f) { return OldFile(f).string(); },
+     .prepare = OldReport,
      .faults = kNoOwnerOrMode,
      .fileSizeLimit = 100,
      .outcome = "27 I/O error 27",
      .after = "old.txt: old text, links 1, me, 0644, same file\n"},
     {.tried = "no reservations: an old file with a second hard link is written in place",
-     .prepare =
-         [](const fs::path& f) {
-             const fs::path old = OldFile(f);
-             EXPECT_EQ(::link(old.c_str(), (f / "other.txt").c_str()), 0);
-             return old.string();
-         },
+     .prepare = OldReportWithSecondLink,
      .faults = kNoReservations,
      .outcome = "ok",
      .after = "old.txt: new text, links 2, me, 0644, same file\n"
               "other.txt: new text, links 2, me, 0644, same file\n"},
     {.tried = "no reservations and a file size limit of 100 bytes: the old bytes stay",
-     .prepare =
-         [](const fs::path& f) {
-             const fs::path old = OldFile(f);
-             EXPECT_EQ(::link(old.c_str(), (f / "other.txt").c_str()), 0);
-             return old.string();
-         },
+     .prepare = OldReportWithSecondLink,
      .faults = kNoReservations,
      .fileSizeLimit = 100,
      .outcome = "27 I/O error 27",
      .after = "old.txt: old text, links 2, me, 0644, same file\n"
               "other.txt: old text, links 2, me, 0644, same file\n"},
     {.tried = "a crash just before the new file takes the old one's name: a temporary file stays",
-     .prepare = [](const fs::path& f) { return OldFile(f).string(); },
+     .prepare = OldReport,
      .faults = kRenameKills,
      .outcome = "killed by signal 31",
      .after = ".rescuers-<new>.tmp: new text, links 1, me, 0644, created\n"
               "old.txt: old text, links 1, me, 0644, same file\n"},
     {.tried = "an append-only folder: the old file is written in place, nothing left behind",
-     .prepare = [](const fs::path& f) { return OldFile(f).string(); },
+     .prepare = OldReport,
      .appendOnlyFolder = true,
      .outcome = "ok",
      .after = "old.txt: new text, links 1, me, 0644, same file\n",
      .needsRoot = true},
     {.tried = "an append-only folder: a new file",
-     .prepare = [](const fs::path& f) { return In(f, "new.txt"); },
+     .prepare = NewReport,
      .appendOnlyFolder = true,
      .outcome = "ok",
      .after = "new.txt: new text, links 1, me, 0644, created\n",

@@ -11,7 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "calc/Scaling.h"
+#include "tests/support/ExampleLines.h"
+#include "tests/support/FieldInput.h"
 #include "tests/support/WindowTest.h"
 #include "ui/TSpinEdit.h"
 
@@ -26,10 +27,14 @@ protected:
 
     // Pastes over the whole text of the field, as a user does with Ctrl+A and Ctrl+V.
     static void PasteOver(ui::TSpinEdit* field, const QString& text) {
-        QGuiApplication::clipboard()->setText(text);
         field->Edit()->setFocus(Qt::TabFocusReason);
-        field->Edit()->selectAll();
-        QTest::keyClick(field->Edit(), Qt::Key_V, Qt::ControlModifier);
+        testsupport::PasteOver(field, text);
+    }
+
+    // The result box expected for an example of the shared file ("Chip 150 80 25"), with the
+    // separator in force.
+    std::string ExpectedBox(const std::string& example) const {
+        return testsupport::BoxText(testsupport::ExampleLines(example), separator);
     }
 
     // Sends one key press carrying the text, as the keyboard does for a character that has no
@@ -86,14 +91,12 @@ TEST_F(HostileInputTest, DigitsOfOtherScriptsAndCharactersOutsideTheCodePageAreN
         EXPECT_EQ(form->SpinEdit2->Value(), form->SpinEdit2->MinValue());
     }
 
-    // Left with such a text, the field keeps it, and OK calculates with the minimum.
+    // Left with such a text, the field keeps it, and OK calculates with the minimum, 30.
     PasteOver(form->SpinEdit2, QString::fromUtf8("１５０"));
     QTest::mouseClick(form->BitBtn1, Qt::LeftButton);
     const std::string text = form->SpinEdit2->Text().toStdString();
     EXPECT_FALSE(text.empty());
-    EXPECT_EQ(form->State.RescuerMassG, calc::ComputeScaling(form->State.RescuerHeightCm, 150,
-                                                             form->SpinEdit2->MinValue(), 25)
-                                            .RescuerMassG);
+    EXPECT_EQ(form->Memo1Text(), ExpectedBox("Chip 150 30 25"));
     EXPECT_TRUE(services.boxes.empty());
 }
 
@@ -146,8 +149,7 @@ TEST_F(HostileInputTest, APasteKeepsWhatStandsBeforeItsFirstLineBreak) {
     // "80" copied with its line break is read as 80 by the calculation.
     PasteOver(field, QStringLiteral("80\n"));
     QTest::mouseClick(form->BitBtn1, Qt::LeftButton);
-    EXPECT_EQ(form->State.RescuerMassG,
-              calc::ComputeScaling(form->State.RescuerHeightCm, 150, 80, 25).RescuerMassG);
+    EXPECT_EQ(form->Memo1Text(), ExpectedBox("Chip 150 80 25"));
 }
 
 } // namespace

@@ -5,7 +5,6 @@
 // test_read_integer.cpp.
 #include <QAbstractItemView>
 #include <QApplication>
-#include <QClipboard>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
@@ -15,11 +14,13 @@
 #include <QTest>
 #include <QToolButton>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "calc/Presets.h"
-#include "calc/Scaling.h"
+#include "tests/support/ExampleLines.h"
+#include "tests/support/FieldInput.h"
 #include "tests/support/WindowTest.h"
 #include "ui/TComboBox.h"
 #include "ui/TSpinEdit.h"
@@ -35,21 +36,13 @@ protected:
     // Shows the window and puts the focus into the field as Tab would.
     void Focus(ui::TSpinEdit* field) {
         ShowWindow();
-        field->Edit()->setFocus(Qt::TabFocusReason);
-        ASSERT_EQ(QApplication::focusWidget(), static_cast<QWidget*>(field));
-    }
-
-    // Replaces the whole text of the focused field through the clipboard, as a user pastes.
-    static void PasteOver(ui::TSpinEdit* field, const QString& text) {
-        QGuiApplication::clipboard()->setText(text);
-        field->Edit()->selectAll();
-        QTest::keyClick(field->Edit(), Qt::Key_V, Qt::ControlModifier);
+        testsupport::TabInto(field);
     }
 
     // The field focused by Tab, holding the given text.
     void FocusHolding(ui::TSpinEdit* field, const QString& text) {
         Focus(field);
-        PasteOver(field, text);
+        testsupport::PasteOver(field, text);
         ASSERT_EQ(field->Text(), text);
     }
 
@@ -57,16 +50,10 @@ protected:
         return {form->SpinEdit1, form->SpinEdit2, form->SpinEdit3};
     }
 
-    // The result box expected from a calculation with these inputs and the current character.
-    std::string ExpectedBox(std::int32_t h, std::int32_t m, std::int32_t l) const {
-        const double heightCm = form->State.RescuerHeightCm;
-        const calc::TScalingResult result = calc::ComputeScaling(heightCm, h, m, l);
-        std::string box;
-        calc::FormatResultLines(heightCm, result, separator, [&box](std::string_view line) {
-            box.append(line);
-            box.append("\r\n");
-        });
-        return box;
+    // The result box expected for an example of the shared file ("Chip 230 60 25"), with the
+    // separator in force.
+    std::string ExpectedBox(const std::string& example) const {
+        return testsupport::BoxText(testsupport::ExampleLines(example), separator);
     }
 };
 
@@ -307,8 +294,7 @@ TEST_F(InputFieldsTest, EnterInAFieldBeepsAndChangesNothingThenOkCorrectsFirst) 
     const double heightCm = form->State.RescuerHeightCm;
     QTest::mouseClick(form->BitBtn1, Qt::LeftButton);
     EXPECT_EQ(form->SpinEdit1->Text(), "230");
-    EXPECT_EQ(form->State.SizeRatio, calc::ComputeScaling(heightCm, 230, 60, 25).SizeRatio);
-    EXPECT_EQ(form->Memo1Text(), ExpectedBox(230, 60, 25));
+    EXPECT_EQ(form->Memo1Text(), ExpectedBox("Chip 230 60 25"));
     EXPECT_EQ(form->State.RescuerHeightCm, heightCm);
 }
 
@@ -318,9 +304,7 @@ TEST_F(InputFieldsTest, AnEmptiedMassFieldStaysEmptyAndTheCalculationUsesItsMini
     ASSERT_EQ(form->SpinEdit2->Text(), "");
     QTest::mouseClick(form->BitBtn1, Qt::LeftButton);
     EXPECT_EQ(form->SpinEdit2->Text(), "");
-    EXPECT_EQ(form->State.RescuerMassG,
-              calc::ComputeScaling(form->State.RescuerHeightCm, 150, 30, 25).RescuerMassG);
-    EXPECT_EQ(form->Memo1Text(), ExpectedBox(150, 30, 25));
+    EXPECT_EQ(form->Memo1Text(), ExpectedBox("Chip 150 30 25"));
 }
 
 // ---- Steps by the keyboard -------------------------------------------------------------
@@ -384,13 +368,16 @@ protected:
     }
     static int LastEntry() { return static_cast<int>(calc::RescuerPresets.size()) - 1; }
 
-    // The fields and RescuerHeightCm hold the suggestions of the preset table's row.
+    // The fields hold the suggestions of the preset table's row, and RescuerHeightCm the
+    // character's height: the double nearest to the centimetres of the first line of the
+    // character's examples ("Рост = 7,366 см" for Dale).
     void ExpectPresetApplied(int index) const {
         SCOPED_TRACE(testing::Message() << "preset " << Preset(index).ListText);
+        static constexpr double kHeightsCm[] = {6.985, 7.62, 9.652, 7.366};
+        static_assert(std::size(kHeightsCm) == calc::RescuerPresets.size());
         EXPECT_EQ(form->SpinEdit1->Text(), QString::number(Preset(index).HumanHeightCm));
         EXPECT_EQ(form->SpinEdit2->Text(), QString::number(Preset(index).HumanMassKg));
-        EXPECT_EQ(form->State.RescuerHeightCm,
-                  calc::InchesToCentimetres(Preset(index).HeightInches));
+        EXPECT_EQ(form->State.RescuerHeightCm, kHeightsCm[index]);
     }
 
     // The index that was selected at each close-up, in order.
@@ -487,9 +474,8 @@ TEST_F(CharacterListTest, EnterWithTheDropDownOpenAppliesTheEntryWithoutCalculat
     EXPECT_EQ(QApplication::focusWidget(), form->ComboBox1);
 
     QTest::keyClick(form->ComboBox1, Qt::Key_Return);
-    const calc::TRescuerPreset& last = Preset(LastEntry());
-    EXPECT_EQ(form->Memo1Text(), ExpectedBox(last.HumanHeightCm, last.HumanMassKg, 25))
-        << "the second Enter calculates";
+    ASSERT_EQ(Preset(LastEntry()).ListText, "Dale");
+    EXPECT_EQ(form->Memo1Text(), ExpectedBox("Dale 157 69 25")) << "the second Enter calculates";
     EXPECT_EQ(closeUps.size(), 1u);
 }
 

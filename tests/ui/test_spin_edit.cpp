@@ -16,6 +16,7 @@
 #include <utility>
 #include <vector>
 
+#include "tests/support/FieldInput.h"
 #include "ui/TSpinEdit.h"
 
 namespace {
@@ -86,21 +87,13 @@ protected:
     // Shows the window and puts the focus into the field as Tab would.
     void Focus(ui::TSpinEdit* field) {
         ShowHost();
-        field->Edit()->setFocus(Qt::TabFocusReason);
-        ASSERT_EQ(QApplication::focusWidget(), static_cast<QWidget*>(field));
-    }
-
-    // Replaces the whole text of the focused field through the clipboard, as a user pastes.
-    static void PasteOver(ui::TSpinEdit* field, const QString& text) {
-        QGuiApplication::clipboard()->setText(text);
-        field->Edit()->selectAll();
-        QTest::keyClick(field->Edit(), Qt::Key_V, Qt::ControlModifier);
+        testsupport::TabInto(field);
     }
 
     // The field focused by Tab, holding the given text.
     void FocusHolding(ui::TSpinEdit* field, const QString& text) {
         Focus(field);
-        PasteOver(field, text);
+        testsupport::PasteOver(field, text);
         ASSERT_EQ(field->Text(), text);
     }
 
@@ -214,7 +207,7 @@ TEST_F(SpinEditTest, AFourthCharacterIsNotTakenByTypingOrPasting) {
     Focus(height);
     QTest::keyClicks(height->Edit(), QStringLiteral("1234"));
     EXPECT_EQ(height->Text(), "123");
-    PasteOver(height, QStringLiteral("98765"));
+    testsupport::PasteOver(height, QStringLiteral("98765"));
     EXPECT_EQ(height->Text(), "987");
     EXPECT_EQ(refusals, 0) << "only refused characters beep";
 }

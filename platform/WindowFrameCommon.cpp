@@ -1,0 +1,34 @@
+// The arithmetic of placing a window, the same on every system; each system's WindowFrame file
+// learns the frame and moves the window.
+#include <QGuiApplication>
+#include <QScreen>
+#include <QWidget>
+
+#include "platform/WindowFrame.h"
+
+namespace platform {
+
+QPoint CentredPosition(QSize screen, QSize outer) {
+    const int x = (screen.width() - outer.width()) / 2;
+    const int y = (screen.height() - outer.height()) / 2;
+    return {x < 0 ? 0 : x, y < 0 ? 0 : y};
+}
+
+QRect CentredClientArea(QSize outer, QMargins frame) {
+    QPoint outerTopLeft;
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        // The full screen, not its work area.
+        outerTopLeft =
+            screen->geometry().topLeft() + CentredPosition(screen->geometry().size(), outer);
+    }
+    return {outerTopLeft + QPoint(frame.left(), frame.top()), outer.shrunkBy(frame)};
+}
+
+QMargins QtFrame(const QWidget* window) {
+    const QRect frame = window->frameGeometry();
+    const QRect inner = window->geometry();
+    return {inner.left() - frame.left(), inner.top() - frame.top(), frame.right() - inner.right(),
+            frame.bottom() - inner.bottom()};
+}
+
+} // namespace platform
