@@ -28,7 +28,8 @@ if [ ! -e "$sysroot/.complete" ]; then
     mkdir -p "$sysroot" "$build-debs"
     # What apt would install, with the arm64 packages only (the tools stay the machine's own).
     apt-get -s install --no-install-recommends qt6-base-dev:arm64 libqt6svg6-dev:arm64 \
-        libgl-dev:arm64 qt6-qpa-plugins:arm64 libstdc++-12-dev:arm64 libc6-dev:arm64 |
+        libgl-dev:arm64 libfontconfig-dev:arm64 libxcb1-dev:arm64 qt6-qpa-plugins:arm64 \
+        libstdc++-12-dev:arm64 libc6-dev:arm64 |
         awk '/^Inst /{print $2}' | grep ':arm64$' >"$build-debs/list.txt"
     chmod 777 "$build-debs" # apt downloads as its own user
     (cd "$build-debs" && xargs -a list.txt apt-get download -qq)
