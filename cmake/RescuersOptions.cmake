@@ -47,6 +47,20 @@ if(RESCUERS_BUILD_FUZZERS)
     add_link_options(-fsanitize=address,undefined)
 endif()
 
+# The headers of one folder of ours, as "<folder>/File.h", and no other folder's:
+#   rescuers_headers(target PUBLIC|PRIVATE|INTERFACE folder)
+# The include path is a folder of the build tree that holds a single link, named as <folder>,
+# to the source folder. So a target reaches a layer's headers only by linking its library, and
+# scripts/check_includes.py keeps the includes themselves to the layers' order.
+function(rescuers_headers target scope folder)
+    string(REPLACE "/" "-" root "${folder}")
+    set(root ${PROJECT_BINARY_DIR}/include/${root})
+    get_filename_component(parent ${root}/${folder} DIRECTORY)
+    file(MAKE_DIRECTORY ${parent})
+    file(CREATE_LINK ${PROJECT_SOURCE_DIR}/${folder} ${root}/${folder} SYMBOLIC)
+    target_include_directories(${target} ${scope} ${root})
+endfunction()
+
 # Every target of ours: the project's options and the warnings (not for third-party code).
 function(rescuers_warnings target)
     target_link_libraries(${target} PRIVATE rescuers_options)
@@ -67,6 +81,13 @@ function(rescuers_add_test)
     cmake_parse_arguments(ARG "QT" "NAME;PREFIX" "SOURCES;LIBS;LABELS" ${ARGN})
     add_executable(${ARG_NAME} ${ARG_SOURCES})
     rescuers_warnings(${ARG_NAME})
+    # The headers shared by the tests of every layer, and those of its own layer's tests
+    # (tests/<layer>).
+    rescuers_headers(${ARG_NAME} PRIVATE tests/support)
+    file(RELATIVE_PATH folder ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
+    if(folder MATCHES "^tests/[^/]+" AND NOT CMAKE_MATCH_0 STREQUAL "tests/support")
+        rescuers_headers(${ARG_NAME} PRIVATE ${CMAKE_MATCH_0})
+    endif()
     # The examples that tests of every layer share (tests/support/ExampleLines.h).
     target_compile_definitions(${ARG_NAME} PRIVATE
         RESCUERS_EXAMPLE_LINES="${PROJECT_SOURCE_DIR}/tests/data/example_lines.txt")
