@@ -1,26 +1,35 @@
 # Compiler settings shared by every target of the project.
 
+# The project's own options, on an interface target that each of our targets links
+# (rescuers_warnings below), so that code from elsewhere built in the same tree (GoogleTest from
+# its source) keeps its own.
+add_library(rescuers_options INTERFACE)
+
 # Floating point: the results are fixed to the last digit, so no contraction into fused
 # multiply-adds and no fast-math reassociation anywhere.
-add_compile_options(-ffp-contract=off -fno-fast-math)
+target_compile_options(rescuers_options INTERFACE -ffp-contract=off -fno-fast-math)
 
 # Deprecated Qt API is a compile error, and every connect names its context object.
-add_compile_definitions(QT_DISABLE_DEPRECATED_UP_TO=0x060200 QT_NO_CONTEXTLESS_CONNECT
-                        QT_NO_KEYWORDS)
+target_compile_definitions(rescuers_options INTERFACE QT_DISABLE_DEPRECATED_UP_TO=0x060200
+                                                      QT_NO_CONTEXTLESS_CONNECT QT_NO_KEYWORDS)
 
 # Debian's default hardening for optimised builds: stack protection and the checked variants of
 # the C library's string and memory functions. (Binding every symbol at start-up is not among
 # Debian's defaults, and it would slow each start of the window: it stays off.)
 if(NOT RESCUERS_SANITIZE AND NOT RESCUERS_BUILD_FUZZERS)
-    add_compile_options(-fstack-protector-strong)
-    add_compile_definitions($<$<CONFIG:Release,RelWithDebInfo,MinSizeRel>:_FORTIFY_SOURCE=2>)
+    target_compile_options(rescuers_options INTERFACE -fstack-protector-strong)
+    target_compile_definitions(rescuers_options INTERFACE
+                               $<$<CONFIG:Release,RelWithDebInfo,MinSizeRel>:_FORTIFY_SOURCE=2>)
     # mingw-w64 keeps the guard and the checked functions in libssp, which the driver links
     # only when it sees the option at link time.
     if(MINGW)
-        add_link_options(-fstack-protector-strong)
+        target_link_options(rescuers_options INTERFACE -fstack-protector-strong)
     endif()
 endif()
 
+# The sanitizers and the fuzzers' coverage stay on the whole build, as its type does: every
+# object compiled in it (GoogleTest's too, when built from its source) and every program linked
+# in it is instrumented, and no target can miss them.
 if(RESCUERS_SANITIZE)
     add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=undefined
                         -fno-omit-frame-pointer)
@@ -38,8 +47,23 @@ if(RESCUERS_BUILD_FUZZERS)
     add_link_options(-fsanitize=address,undefined)
 endif()
 
-# Warnings for our own targets only (not for third-party code pulled in by find_package).
+# The headers of one folder of ours, as "<folder>/File.h", and no other folder's:
+#   rescuers_headers(target PUBLIC|PRIVATE|INTERFACE folder)
+# The include path is a folder of the build tree that holds a single link, named as <folder>,
+# to the source folder. So a target reaches a layer's headers only by linking its library, and
+# scripts/check_includes.py keeps the includes themselves to the layers' order.
+function(rescuers_headers target scope folder)
+    string(REPLACE "/" "-" root "${folder}")
+    set(root ${PROJECT_BINARY_DIR}/include/${root})
+    get_filename_component(parent ${root}/${folder} DIRECTORY)
+    file(MAKE_DIRECTORY ${parent})
+    file(CREATE_LINK ${PROJECT_SOURCE_DIR}/${folder} ${root}/${folder} SYMBOLIC)
+    target_include_directories(${target} ${scope} ${root})
+endfunction()
+
+# Every target of ours: the project's options and the warnings (not for third-party code).
 function(rescuers_warnings target)
+    target_link_libraries(${target} PRIVATE rescuers_options)
     target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wshadow -Wconversion
                                              -Wsign-conversion -Wold-style-cast -Wnon-virtual-dtor
                                              -Woverloaded-virtual -Wnull-dereference)
@@ -57,6 +81,13 @@ function(rescuers_add_test)
     cmake_parse_arguments(ARG "QT" "NAME;PREFIX" "SOURCES;LIBS;LABELS" ${ARGN})
     add_executable(${ARG_NAME} ${ARG_SOURCES})
     rescuers_warnings(${ARG_NAME})
+    # The headers shared by the tests of every layer, and those of its own layer's tests
+    # (tests/<layer>).
+    rescuers_headers(${ARG_NAME} PRIVATE tests/support)
+    file(RELATIVE_PATH folder ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
+    if(folder MATCHES "^tests/[^/]+" AND NOT CMAKE_MATCH_0 STREQUAL "tests/support")
+        rescuers_headers(${ARG_NAME} PRIVATE ${CMAKE_MATCH_0})
+    endif()
     # The examples that tests of every layer share (tests/support/ExampleLines.h).
     target_compile_definitions(${ARG_NAME} PRIVATE
         RESCUERS_EXAMPLE_LINES="${PROJECT_SOURCE_DIR}/tests/data/example_lines.txt")
@@ -81,3 +112,25 @@ function(rescuers_add_test)
     gtest_discover_tests(${ARG_NAME} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT ${discovery_timeout}
                          TEST_PREFIX "${ARG_PREFIX}" PROPERTIES LABELS "${ARG_LABELS}" ENVIRONMENT "${env}")
 endfunction()
+
+# At the end of configuring, every target of ours that compiles must have the project's options:
+# each gets them through rescuers_warnings, and one that does not stops the configuration.
+function(rescuers_check_options folder)
+    get_property(targets DIRECTORY ${folder} PROPERTY BUILDSYSTEM_TARGETS)
+    foreach(target ${targets})
+        get_target_property(type ${target} TYPE)
+        get_target_property(libraries ${target} LINK_LIBRARIES)
+        if(type MATCHES "^(EXECUTABLE|STATIC_LIBRARY|SHARED_LIBRARY|MODULE_LIBRARY|OBJECT_LIBRARY)$"
+           AND NOT "rescuers_options" IN_LIST libraries)
+            message(FATAL_ERROR "${target} lacks the project's options: call rescuers_warnings(${target})")
+        endif()
+    endforeach()
+    get_property(subfolders DIRECTORY ${folder} PROPERTY SUBDIRECTORIES)
+    foreach(subfolder ${subfolders})
+        cmake_path(IS_PREFIX PROJECT_SOURCE_DIR ${subfolder} ours)
+        if(ours)
+            rescuers_check_options(${subfolder})
+        endif()
+    endforeach()
+endfunction()
+cmake_language(DEFER CALL rescuers_check_options ${PROJECT_SOURCE_DIR})
