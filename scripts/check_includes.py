@@ -25,7 +25,8 @@ LAYERS = {
 }
 
 # Tests, benchmarks and fuzzers stand on the layer they try (None: nothing of ours). The headers
-# of tests/<folder> serve the tests, benchmarks and fuzzers of that folder's layer; those of
+# of tests/<folder> serve the tests, benchmarks and fuzzers of that folder's layer, those of a
+# folder on nothing of ours (the golden tables' reader) serve any of them; those of
 # tests/support serve every test.
 FOLDERS = {
     "tests/support": "ui",
@@ -36,6 +37,7 @@ FOLDERS = {
     "tests/platform": "platform",
     "tests/ui": "ui",
     "tests/e2e": "ui",
+    "tests/golden": None,
     "bench/calc": "calc",
     "bench/extended": "calc",
     "bench/startup": None,
@@ -92,7 +94,8 @@ def fault(path, folder, layer, quote, header, files):
             return "a library may not include a test's header"
         if helpers == "tests/support":
             return None if folder.startswith("tests/") else "tests/support serves only tests"
-        if helpers not in FOLDERS or not may_use(layer, FOLDERS[helpers]):
+        if helpers not in FOLDERS or (FOLDERS[helpers] is not None and
+                                      not may_use(layer, FOLDERS[helpers])):
             return f"{folder} may not use the headers of {helpers}"
         return None
     if parts[0] in LAYERS and not may_use(layer, parts[0]):

@@ -9,12 +9,12 @@
 #include <string>
 #include <vector>
 
-#include "GoldenTable.h"
 #include "calc/Errors.h"
 #include "calc/NumberText.h"
 #include "calc/Presets.h"
 #include "calc/Scaling.h"
 #include "codepage/Cp1251.h"
+#include "tests/golden/GoldenTable.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "ExactReference.h"
-#include "GoldenTable.h"
+#include "tests/golden/GoldenTable.h"
 
 namespace {
 
