@@ -25,6 +25,10 @@ int main(int argc, char* argv[]) {
     // Positions, sizes and the font height are used unchanged on every display.
     qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
 
+    // The font configuration is read meanwhile, while the display is checked and connected to,
+    // which is mostly waiting for the display's answers.
+    platform::FontConfigurationReader fontConfiguration;
+
     // Without a display there is no window to show: one line says so, and the run ends.
     const QString title =
         platform::ApplicationTitleFromPath(QString::fromLocal8Bit(argc > 0 ? argv[0] : ""));
@@ -33,10 +37,6 @@ int main(int argc, char* argv[]) {
                      problem.toLocal8Bit().constData());
         return 1;
     }
-
-    // The font configuration is read meanwhile, while the connection to the display waits
-    // for its answers.
-    platform::FontConfigurationReader fontConfiguration;
 
     // The program takes nothing from its command line; Qt gets only the program name.
     int qtArgc = 1;
