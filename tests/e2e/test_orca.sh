@@ -131,11 +131,12 @@ expect_event() {
 # meant for (a box closed by that very key) is gone by then. Under LeakSanitizer this test alone
 # lets leaks inside Qt's GUI library pass; every other test reports them.
 if [ -n "${LSAN_OPTIONS:-}" ]; then
+    # The suppressions file already named: the option exactly, not print_suppressions.
     supp=""
-    if [[ "$LSAN_OPTIONS" == *suppressions=* ]]; then
-        supp=${LSAN_OPTIONS##*suppressions=}
-        supp=${supp%%:*}
-    fi
+    IFS=: read -r -a lsan_options <<<"$LSAN_OPTIONS"
+    for option in "${lsan_options[@]}"; do
+        [[ "$option" == suppressions=* ]] && supp=${option#suppressions=}
+    done
     { [ -n "$supp" ] && cat "$supp"; echo "leak:libQt6Gui.so"; } >"$E2E_TMP/lsan.supp"
     export LSAN_OPTIONS="${LSAN_OPTIONS}:suppressions=$E2E_TMP/lsan.supp"
 fi
