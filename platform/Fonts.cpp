@@ -5,6 +5,7 @@
 #ifdef RESCUERS_FONTCONFIG
 #include <fontconfig/fontconfig.h>
 #include <memory>
+#include <system_error>
 #endif
 
 namespace platform {
@@ -47,9 +48,14 @@ QString InstalledFamily(const QString& family) {
 }
 
 // FcInit loads the configuration once per process; fontconfig makes that safe against a
-// second thread asking at the same moment, so Qt's own call finds it loaded.
-FontConfigurationReader::FontConfigurationReader()
-    : thread_([] { FcInit(); }) {}
+// second thread asking at the same moment, so Qt's own call finds it loaded. Where no thread
+// can be started (a process limit), Qt reads it itself when it first needs it, as without us.
+FontConfigurationReader::FontConfigurationReader() {
+    try {
+        thread_ = std::thread([] { FcInit(); });
+    } catch (const std::system_error&) {
+    }
+}
 
 #else
 
