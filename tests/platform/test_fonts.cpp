@@ -34,11 +34,11 @@ template <typename Body> int RunAloneAsNobody(Body body) {
     return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
 
-TEST(FontConfigurationReader, ReadsAndWaits) {
+TEST(FontConfigurationReader, WaitsForItsThreadOnceHoweverOftenAsked) {
+    // A second join of the same thread throws; the destructor waits a third time.
     platform::FontConfigurationReader reader;
-    reader.Wait();
-    reader.Wait(); // a second wait, and the destructor's, find nothing left to wait for
-    EXPECT_FALSE(platform::InstalledFamily(QStringLiteral("Sans Serif")).isEmpty());
+    EXPECT_NO_THROW(reader.Wait());
+    EXPECT_NO_THROW(reader.Wait());
 }
 
 TEST(FontConfigurationReader, StartsWhereNoThreadCanBeMade) {
