@@ -41,7 +41,7 @@ Decision Decide(const SaveFacts& facts) {
         return {Action::FollowLink};
     }
     case EntryKind::Regular:
-        if (PlantedInSharedFolder(facts)) {
+        if (PlantedInSharedFolder(facts) || facts.entry.readOnly) {
             return Refuse(Refusal::AccessDenied);
         }
         // A new file replaces the old one only when it is the old one's only name, the folder
@@ -51,12 +51,15 @@ Decision Decide(const SaveFacts& facts) {
         }
         return {Action::Replace};
     case EntryKind::Pipe:
-        if (PlantedInSharedFolder(facts)) {
+        if (PlantedInSharedFolder(facts) || facts.entry.readOnly) {
             return Refuse(Refusal::AccessDenied);
         }
         return {Action::WriteInPlace};
     case EntryKind::Device:
     case EntryKind::Other:
+        if (facts.entry.readOnly) {
+            return Refuse(Refusal::AccessDenied);
+        }
         // The system answers for these when they are opened.
         return {Action::WriteInPlace};
     }

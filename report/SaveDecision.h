@@ -27,6 +27,9 @@ struct Entry {
     EntryKind kind = EntryKind::Missing;
     UserId owner = 0;
     std::uint64_t links = 1; // hard links
+    // Marked read-only for every user, whatever the permissions say (the read-only attribute
+    // of Windows, which its emulations may not enforce for an administrator).
+    bool readOnly = false;
 };
 
 // The folder that holds the entry.

@@ -29,6 +29,11 @@ Entry Of(EntryKind kind, UserId owner, std::uint64_t links = 1) {
     return {kind, owner, links};
 }
 
+Entry ReadOnly(Entry entry) {
+    entry.readOnly = true;
+    return entry;
+}
+
 SaveFacts Facts(UserId saver, Folder folder, Entry entry, Entry linkTarget = {},
                 Attempt tried = Attempt::None) {
     return {saver, folder, entry, linkTarget, tried};
@@ -90,6 +95,12 @@ TEST(SaveDecision, EachEntryGetsItsAnswer) {
         {"a socket: the system answers when it is opened",
          Facts(kAnna, kHome, Of(EntryKind::Other, kAnna)), "in place"},
         {"a folder", Facts(kAnna, kHome, Of(EntryKind::Folder, kAnna)), "refuse: a folder"},
+        {"a file marked read-only", Facts(kAnna, kHome, ReadOnly(Of(EntryKind::Regular, kAnna))),
+         "refuse: access denied"},
+        {"a file marked read-only, with a second hard link",
+         Facts(kAnna, kHome, ReadOnly(Of(EntryKind::Regular, kAnna, 2))), "refuse: access denied"},
+        {"a device marked read-only", Facts(kAnna, kHome, ReadOnly(Of(EntryKind::Device, kAnna))),
+         "refuse: access denied"},
 
         // A sticky folder that everyone may write.
         {"nothing there, in /tmp", Facts(kAnna, kShared, {}), "create"},
@@ -153,12 +164,15 @@ TEST(SaveDecision, EachEntryGetsItsAnswer) {
 }
 
 TEST(SaveDecision, AFileThatCannotBeReplacedIsWrittenInPlaceNeverRefused) {
-    // Whatever prevented the replacement, the same entry is then written where it is.
+    // Whatever prevented the replacement, the same entry is then written where it is; a file
+    // marked read-only is refused before any attempt.
     for (const Attempt tried : {Attempt::NewFileRefused, Attempt::NotKept}) {
         for (const std::uint64_t links : {1u, 3u}) {
             const SaveFacts facts =
                 Facts(kAnna, kHome, Of(EntryKind::Regular, kAnna, links), {}, tried);
             EXPECT_EQ(Decide(facts).action, Action::WriteInPlace);
+            EXPECT_EQ(Decide(Facts(kAnna, kHome, ReadOnly(facts.entry), {}, tried)),
+                      (Decision{Action::Refuse, Refusal::AccessDenied}));
         }
     }
 }
