@@ -1,6 +1,8 @@
-// The report writer on POSIX systems (Linux): looks at the folder entry, asks Decide() what to
-// do, and does it with system calls relative to the folder's descriptor. Every choice of what
-// to do is the decision's; this file only gathers facts and carries out the answer.
+// The report writer on Linux: how it looks at a folder entry and how it carries out each answer
+// of Decide(), with system calls relative to the folder's descriptor; the loop that looks,
+// decides and acts is SaveLoop.h. Linux's own: unnamed files (O_TMPFILE) linked through
+// /proc/self/fd, renameat2() that never replaces, and the folder's append-only flag
+// (FS_IOC_GETFLAGS).
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
@@ -20,6 +22,7 @@
 #include "report/InOutError.h"
 #include "report/Report.h"
 #include "report/SaveDecision.h"
+#include "report/SaveLoop.h"
 
 namespace report {
 namespace {
@@ -28,17 +31,8 @@ namespace {
     FailWithErrno(errnoValue);
 }
 
-[[noreturn]] void Refuse(Refusal why) {
-    switch (why) {
-    case Refusal::IsFolder:
-        Fail(EISDIR);
-    case Refusal::InvalidName:
-        Fail(ENOENT);
-    case Refusal::AccessDenied:
-    case Refusal::None:
-        break;
-    }
-    Fail(EACCES);
+EInOutError ErrorOf(int errnoValue) {
+    return {errnoValue, InOutErrorMessage(errnoValue)};
 }
 
 // A file descriptor, closed when it goes out of scope.
@@ -362,18 +356,18 @@ public:
     NewFile(const NewFile&) = delete;
     NewFile& operator=(const NewFile&) = delete;
 
-    // Opens the new file. False when the folder takes no new file from this user (errno says
-    // how); any other failure throws.
-    bool Open() {
+    // Opens the new file: 0, or the error of a folder that takes no new file from this user
+    // (EACCES, EPERM). Any other failure throws.
+    [[nodiscard]] int Open() {
         const int unnamed = ::openat(folder_, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
         if (unnamed >= 0) {
             fd_ = Descriptor(unnamed);
             if (Linkable()) {
-                return true;
+                return 0;
             }
             fd_.Close();
         } else if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) {
-            return Refused(errno);
+            return Refusal(errno);
         }
         for (int attempt = 0; attempt < 100; ++attempt) {
             std::string name = RandomName();
@@ -383,10 +377,10 @@ public:
             if (fd >= 0) {
                 fd_ = Descriptor(fd);
                 name_ = std::move(name);
-                return true;
+                return 0;
             }
             if (errno != EEXIST) {
-                return Refused(errno);
+                return Refusal(errno);
             }
         }
         Fail(EEXIST);
@@ -478,12 +472,11 @@ public:
     void Close() { fd_.Close(); }
 
 private:
-    static bool Refused(int error) {
+    static int Refusal(int error) {
         if (error != EACCES && error != EPERM) {
             Fail(error);
         }
-        errno = error;
-        return false;
+        return error;
     }
 
     // An unnamed file is linked through its entry in /proc, which works for every user (the
@@ -509,64 +502,146 @@ void SyncFolder(int folder) {
     [[maybe_unused]] const int ignored = ::fsync(folder);
 }
 
-// Creates the target, which did not exist: false when a file of that name appeared meanwhile.
-bool Create(const Place& place, std::string_view text) {
-    NewFile file(place.folder.Get());
-    if (!file.Open()) {
-        Fail(errno);
-    }
-    file.WriteAndSync(text);
-    if (!file.TakeFreeName(place.name)) {
-        return false;
-    }
-    file.Close();
-    SyncFolder(place.folder.Get());
-    return true;
-}
+// Linux's ways of looking at an entry and of carrying out each answer (SaveLoop.h).
+class LinuxFiles {
+public:
+    using Place = report::Place;
 
-// Replaces the regular file `old` (open as `oldFd`) by a new one with everything of the old:
-// Attempt::None when done, else what prevented it, with nothing changed.
-Attempt Replace(const Place& place, int oldFd, const struct stat& old, std::string_view text) {
-    NewFile file(place.folder.Get());
-    if (!file.Open()) {
-        return Attempt::NewFileRefused;
-    }
-    if (!file.TakeEverythingOf(oldFd, old)) {
-        return Attempt::NotKept;
-    }
-    file.WriteAndSync(text);
-    // Writing cleared the set-id bits of a saver without the privilege to keep them.
-    if (!SameOwnerAndMode(file.Get(), old) &&
-        (::fchmod(file.Get(), old.st_mode & 07777) != 0 || !SameOwnerAndMode(file.Get(), old))) {
-        return Attempt::NotKept;
-    }
-    file.ReplaceName(place.name);
-    file.Close();
-    SyncFolder(place.folder.Get());
-    return Attempt::None;
-}
+    // What a look found, and for a file to write the entry as it was opened: opened once, it
+    // serves a replacement and the writing in place that may follow it.
+    struct Look {
+        SaveFacts facts;
+        struct stat looked {};
+        std::string linkText;
+        Descriptor file;
+        struct stat opened {};
+    };
 
-// Opens an existing entry for writing without following a link; a pipe without a reader fails
-// at once instead of waiting for one. Opening asks the file's own permission, which a rename
-// alone would not. False when the entry is no longer the one looked at.
-bool OpenLookedAt(const Place& place, const struct stat& looked, Descriptor& file,
-                  struct stat& opened) {
-    file = Descriptor(::openat(place.folder.Get(), place.name.c_str(),
-                               O_WRONLY | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC));
-    if (!file.Valid()) {
-        if (errno == ENOENT || errno == ELOOP) {
+    static constexpr int kMostLinks = 40; // as the system follows at most
+
+    explicit LinuxFiles(uid_t saver)
+        : saver_(saver) {}
+
+    static std::string NameOf(const Place& place) { return place.name; }
+
+    Look LookAt(const Place& place) const {
+        Look look;
+        look.facts.saver = saver_;
+        look.facts.folder = FolderOf(place.folder.Get());
+        if (::fstatat(place.folder.Get(), place.name.c_str(), &look.looked, AT_SYMLINK_NOFOLLOW) ==
+            0) {
+            look.facts.entry = EntryOf(look.looked);
+        } else if (errno != ENOENT) {
+            Fail(errno);
+        }
+        if (look.facts.entry.kind == EntryKind::Link) {
+            look.linkText = ReadLink(place.folder.Get(), place.name);
+            look.facts.linkTarget = EntryNamedBy(place.folder.Get(), look.linkText);
+        }
+        return look;
+    }
+
+    static Place Follow(const Place& place, const Look& look) {
+        return OpenPlace(place.folder.Get(), look.linkText);
+    }
+
+    void RemoveStaleTemporaries(const Place& place) const {
+        report::RemoveStaleTemporaries(place.folder.Get(), saver_);
+    }
+
+    // Creates the entry, which was missing: Changed when a file of that name appeared meanwhile.
+    static Outcome Create(const Place& place, std::string_view text) {
+        NewFile file(place.folder.Get());
+        if (const int refused = file.Open(); refused != 0) {
+            Fail(refused);
+        }
+        file.WriteAndSync(text);
+        if (!file.TakeFreeName(place.name)) {
+            return Outcome::Changed;
+        }
+        file.Close();
+        SyncFolder(place.folder.Get());
+        return Outcome::Saved;
+    }
+
+    // Replaces the regular file looked at by a new one with everything of the old; when that
+    // cannot be done, says why, with nothing changed.
+    static Outcome Replace(const Place& place, Look& look, std::string_view text) {
+        if (!OpenLookedAt(place, look)) {
+            return Outcome::Changed;
+        }
+        NewFile file(place.folder.Get());
+        if (file.Open() != 0) {
+            return Outcome::NewFileRefused;
+        }
+        if (!file.TakeEverythingOf(look.file.Get(), look.opened)) {
+            return Outcome::NotKept;
+        }
+        file.WriteAndSync(text);
+        // Writing cleared the set-id bits of a saver without the privilege to keep them.
+        if (!SameOwnerAndMode(file.Get(), look.opened) &&
+            (::fchmod(file.Get(), look.opened.st_mode & 07777) != 0 ||
+             !SameOwnerAndMode(file.Get(), look.opened))) {
+            return Outcome::NotKept;
+        }
+        file.ReplaceName(place.name);
+        file.Close();
+        SyncFolder(place.folder.Get());
+        return Outcome::Saved;
+    }
+
+    static Outcome WriteInPlace(const Place& place, Look& look, std::string_view text) {
+        if (!OpenLookedAt(place, look)) {
+            return Outcome::Changed;
+        }
+        report::WriteInPlace(look.file, look.opened, text);
+        return Outcome::Saved;
+    }
+
+    static EInOutError RefusalError(Refusal why) {
+        switch (why) {
+        case Refusal::IsFolder:
+            return ErrorOf(EISDIR);
+        case Refusal::InvalidName:
+            return ErrorOf(ENOENT);
+        case Refusal::AccessDenied:
+        case Refusal::None:
+            break;
+        }
+        return ErrorOf(EACCES);
+    }
+
+    // A chain of links too long, or an entry that keeps changing.
+    static EInOutError GiveUpError() { return ErrorOf(ELOOP); }
+
+private:
+    // Opens the entry looked at for writing, once, without following a link; a pipe without a
+    // reader fails at once instead of waiting for one. Opening asks the file's own permission,
+    // which a rename alone would not. False when the entry is no longer the one looked at.
+    static bool OpenLookedAt(const Place& place, Look& look) {
+        if (look.file.Valid()) {
+            return true;
+        }
+        Descriptor file(::openat(place.folder.Get(), place.name.c_str(),
+                                 O_WRONLY | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC));
+        if (!file.Valid()) {
+            if (errno == ENOENT || errno == ELOOP) {
+                return false;
+            }
+            Fail(errno);
+        }
+        if (::fstat(file.Get(), &look.opened) != 0) {
+            Fail(errno);
+        }
+        if (look.opened.st_dev != look.looked.st_dev || look.opened.st_ino != look.looked.st_ino) {
             return false;
         }
-        Fail(errno);
+        look.file = std::move(file);
+        return true;
     }
-    if (::fstat(file.Get(), &opened) != 0) {
-        Fail(errno);
-    }
-    return opened.st_dev == looked.st_dev && opened.st_ino == looked.st_ino;
-}
 
-constexpr int kMostLinks = 40; // as the system follows at most
-constexpr int kMostLooks = 10; // an entry that keeps changing under the save
+    uid_t saver_;
+};
 
 } // namespace
 
@@ -574,77 +649,8 @@ void WriteReportFile(const std::string& path, std::string_view text) {
     if (path.empty()) {
         Fail(ENOENT);
     }
-    Place place = OpenPlace(AT_FDCWD, path);
-    if (!IsAcceptableName(place.name)) {
-        Refuse(Refusal::InvalidName);
-    }
-    const uid_t saver = ::geteuid();
-    int links = 0;
-    bool cleaned = false;
-    for (int look = 0; look < kMostLooks; ++look) {
-        // The entry is looked at, decided on, and opened without following a link; should it
-        // change in between (another program at work in the same folder), it is looked at
-        // again.
-        SaveFacts facts;
-        facts.saver = saver;
-        facts.folder = FolderOf(place.folder.Get());
-        struct stat looked {};
-        std::string linkText;
-        if (::fstatat(place.folder.Get(), place.name.c_str(), &looked, AT_SYMLINK_NOFOLLOW) == 0) {
-            facts.entry = EntryOf(looked);
-        } else if (errno != ENOENT) {
-            Fail(errno);
-        }
-        if (facts.entry.kind == EntryKind::Link) {
-            linkText = ReadLink(place.folder.Get(), place.name);
-            facts.linkTarget = EntryNamedBy(place.folder.Get(), linkText);
-        }
-        Descriptor file;
-        struct stat opened {};
-        bool changed = false;
-        while (!changed) {
-            const Decision decision = Decide(facts);
-            if (!cleaned && MayMakeTemporaryFile(decision.action)) {
-                RemoveStaleTemporaries(place.folder.Get(), saver);
-                cleaned = true;
-            }
-            switch (decision.action) {
-            case Action::Refuse:
-                Refuse(decision.refusal);
-            case Action::FollowLink:
-                if (++links > kMostLinks) {
-                    Fail(ELOOP);
-                }
-                place = OpenPlace(place.folder.Get(), linkText);
-                cleaned = false;
-                look = -1; // a new entry
-                changed = true;
-                break;
-            case Action::Create:
-                if (Create(place, text)) {
-                    return;
-                }
-                changed = true;
-                break;
-            case Action::Replace:
-            case Action::WriteInPlace:
-                if (!file.Valid() && !OpenLookedAt(place, looked, file, opened)) {
-                    changed = true;
-                    break;
-                }
-                if (decision.action == Action::WriteInPlace) {
-                    WriteInPlace(file, opened, text);
-                    return;
-                }
-                facts.tried = Replace(place, file.Get(), opened, text);
-                if (facts.tried == Attempt::None) {
-                    return;
-                }
-                break;
-            }
-        }
-    }
-    Fail(ELOOP);
+    LinuxFiles files(::geteuid());
+    RunSaveLoop(files, OpenPlace(AT_FDCWD, path), text);
 }
 
 } // namespace report

@@ -1,13 +1,14 @@
-// The report writer on Windows: looks at the entry through the wide calls, asks Decide() what
-// to do, and carries it out. A new file is written beside the target, flushed to the disk, and
+// The report writer on Windows: how it looks at an entry through the wide calls and how it
+// carries out each answer of Decide(); the loop that looks, decides and acts is SaveLoop.h.
+// A new file is written beside the target, flushed to the disk, and
 // put in place in one step: over an old file with ReplaceFileW, which gives it the old file's
 // attributes, ACL and streams, under a new name with MoveFileExW and write-through. Until then
 // nothing of it is seen under the target's name, and a failure removes it again.
 //
 // Windows keeps no owners that the decision weighs and has no sticky folders: every entry is
-// taken as the saver's own. What the system refuses it refuses with its own code: a read-only
-// file is "File access denied", a file another program holds without sharing it for writing
-// "I/O error 32", a full disk "I/O error 112".
+// taken as the saver's own. A file marked read-only is refused by the decision, "File access
+// denied"; what the system refuses it refuses with its own code: a file another program holds
+// without sharing it for writing "I/O error 32", a full disk "I/O error 112".
 #include <windows.h>
 
 #include <algorithm>
@@ -20,6 +21,7 @@
 #include "report/InOutError.h"
 #include "report/Report.h"
 #include "report/SaveDecision.h"
+#include "report/SaveLoop.h"
 #include "report/WindowsErrors.h"
 
 namespace report {
@@ -33,11 +35,8 @@ namespace {
     Fail(::GetLastError());
 }
 
-[[noreturn]] void Refuse(Refusal why) {
-    if (why == Refusal::InvalidName) {
-        Fail(ERROR_PATH_NOT_FOUND); // "Invalid filename"
-    }
-    Fail(ERROR_ACCESS_DENIED);
+EInOutError ErrorOf(DWORD code) {
+    return {static_cast<int>(code), WindowsErrorMessage(code)};
 }
 
 // A handle of the system, closed when it goes out of scope.
@@ -186,15 +185,10 @@ Looked Look(const Place& place) {
         FailWithLastError();
     }
     facts.entry = EntryOf(target.Get());
+    // Refused by the decision, also where the system would let it be written (an
+    // administrator under an emulation).
+    facts.entry.readOnly = (data.dwFileAttributes & FILE_ATTRIBUTE_READONLY) != 0;
     return looked;
-}
-
-// A read-only file is not written, as the system refuses it (also where it would not, for an
-// administrator under an emulation).
-void RefuseReadOnly(DWORD attributes) {
-    if ((attributes & FILE_ATTRIBUTE_READONLY) != 0) {
-        Fail(ERROR_ACCESS_DENIED);
-    }
 }
 
 void WriteAll(HANDLE file, std::string_view text) {
@@ -274,8 +268,8 @@ private:
     bool placed_ = false;
 };
 
-// Writes a new file under a free name. False when the name was taken in the meantime.
-bool Create(const Place& place, std::string_view text) {
+// Writes a new file under a free name: Changed when the name was taken in the meantime.
+Outcome Create(const Place& place, std::string_view text) {
     NewFile file(place.folder);
     if (!file.Made()) {
         Fail(file.Error()); // a missing folder is "Invalid filename"
@@ -284,19 +278,18 @@ bool Create(const Place& place, std::string_view text) {
     if (!::MoveFileExW(file.Path().c_str(), place.path.c_str(), MOVEFILE_WRITE_THROUGH)) {
         const DWORD error = ::GetLastError();
         if (error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS) {
-            return false;
+            return Outcome::Changed;
         }
         Fail(error);
     }
     file.Placed();
-    return true;
+    return Outcome::Saved;
 }
 
-// Puts a new file in the old one's place. Attempt::None when done, else what prevented it,
-// with the old file unchanged. The old file must be one this program may write: a read-only
-// file, or one another program holds without sharing, is refused as the system refuses it.
-Attempt Replace(const Place& place, DWORD attributes, std::string_view text) {
-    RefuseReadOnly(attributes);
+// Puts a new file in the old one's place; when that cannot be done, says why, with the old file
+// unchanged. The old file must be one this program may write: one another program holds
+// without sharing is refused as the system refuses it.
+Outcome Replace(const Place& place, DWORD attributes, std::string_view text) {
     {
         const Handle old(::CreateFileW(place.path.c_str(), GENERIC_WRITE,
                                        FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
@@ -308,7 +301,7 @@ Attempt Replace(const Place& place, DWORD attributes, std::string_view text) {
     NewFile file(place.folder);
     if (!file.Made()) {
         if (file.Error() == ERROR_ACCESS_DENIED) {
-            return Attempt::NewFileRefused;
+            return Outcome::NewFileRefused;
         }
         Fail(file.Error());
     }
@@ -321,16 +314,15 @@ Attempt Replace(const Place& place, DWORD attributes, std::string_view text) {
                          (attributes & kKept) != 0 ? attributes & kKept : FILE_ATTRIBUTE_NORMAL);
     if (!::ReplaceFileW(place.path.c_str(), file.Path().c_str(), nullptr, 0, nullptr, nullptr)) {
         // The old file keeps its name and its bytes (no backup was asked for).
-        return Attempt::NotKept;
+        return Outcome::NotKept;
     }
     file.Placed();
-    return Attempt::None;
+    return Outcome::Saved;
 }
 
 // Writes into the existing file. On a disk file the new length is reserved first, so that a
 // full disk fails before any old byte is overwritten.
-void WriteInPlace(const Place& place, DWORD attributes, std::string_view text) {
-    RefuseReadOnly(attributes);
+void WriteInPlace(const Place& place, std::string_view text) {
     Handle file(::CreateFileW(place.path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
                               OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!file.Valid()) {
@@ -362,8 +354,36 @@ void WriteInPlace(const Place& place, DWORD attributes, std::string_view text) {
     }
 }
 
-constexpr int kMostLinks = 31; // as the system follows at most
-constexpr int kMostLooks = 10; // an entry that keeps changing under the save
+// Windows's ways of looking at an entry and of carrying out each answer (SaveLoop.h).
+class WindowsFiles {
+public:
+    using Place = report::Place;
+    using Look = Looked;
+
+    static constexpr int kMostLinks = 31; // as the system follows at most
+
+    static std::string NameOf(const Place& place) { return Utf8(place.name); }
+    static Look LookAt(const Place& place) { return report::Look(place); }
+    static Place Follow(const Place&, const Look& look) { return PlaceOf(look.linkTarget); }
+    // Its temporary files have no owner the decision could weigh: they are left.
+    static void RemoveStaleTemporaries(const Place&) {}
+    static Outcome Create(const Place& place, std::string_view text) {
+        return report::Create(place, text);
+    }
+    static Outcome Replace(const Place& place, Look& look, std::string_view text) {
+        return report::Replace(place, look.attributes, text);
+    }
+    static Outcome WriteInPlace(const Place& place, Look&, std::string_view text) {
+        report::WriteInPlace(place, text);
+        return Outcome::Saved;
+    }
+    static EInOutError RefusalError(Refusal why) {
+        return ErrorOf(why == Refusal::InvalidName ? ERROR_PATH_NOT_FOUND // "Invalid filename"
+                                                   : ERROR_ACCESS_DENIED);
+    }
+    // A chain of links too long, or an entry that keeps changing.
+    static EInOutError GiveUpError() { return ErrorOf(ERROR_CANT_RESOLVE_FILENAME); }
+};
 
 } // namespace
 
@@ -371,47 +391,8 @@ void WriteReportFile(const std::string& path, std::string_view text) {
     if (path.empty()) {
         Fail(ERROR_PATH_NOT_FOUND);
     }
-    Place place = PlaceOf(WidePath(path));
-    if (!IsAcceptableName(Utf8(place.name))) {
-        Refuse(Refusal::InvalidName);
-    }
-    int links = 0;
-    for (int look = 0; look < kMostLooks; ++look) {
-        Looked looked = Look(place);
-        SaveFacts& facts = looked.facts;
-        bool again = false;
-        while (!again) {
-            const Decision decision = Decide(facts);
-            switch (decision.action) {
-            case Action::Refuse:
-                Refuse(decision.refusal);
-            case Action::FollowLink:
-                if (++links > kMostLinks) {
-                    Fail(ERROR_CANT_RESOLVE_FILENAME);
-                }
-                place = PlaceOf(looked.linkTarget);
-                look = -1; // a new entry
-                again = true;
-                break;
-            case Action::Create:
-                if (Create(place, text)) {
-                    return;
-                }
-                again = true; // the name was taken meanwhile: look at it
-                break;
-            case Action::Replace:
-                facts.tried = Replace(place, looked.attributes, text);
-                if (facts.tried == Attempt::None) {
-                    return;
-                }
-                break;
-            case Action::WriteInPlace:
-                WriteInPlace(place, looked.attributes, text);
-                return;
-            }
-        }
-    }
-    Fail(ERROR_CANT_RESOLVE_FILENAME);
+    WindowsFiles files;
+    RunSaveLoop(files, PlaceOf(WidePath(path)), text);
 }
 
 } // namespace report
