@@ -5,7 +5,8 @@
 // ignored), as the user the case names, under the limits and faults it names. Each case states
 // the outcome and what the folder holds afterwards: every entry with its content, its links,
 // owner and mode, its extended attributes and ACL, and whether it is still the same file or was
-// replaced by a new one; a temporary file left behind shows up there too.
+// replaced by a new one; a temporary file left behind shows up there too. A case that hangs
+// (a save that never ends) fails after a generous limit, named, instead of holding the program.
 #include <array>
 #include <cerrno>
 #include <climits>
@@ -346,6 +347,16 @@ bool InstallFaults(unsigned faults) {
 
 // ---- The cases -------------------------------------------------------------------------------
 
+// The limits of a case that hangs: a save ends within milliseconds, and a whole case within a
+// second, also on a slow machine under sanitizers. The save's limit is the shorter, so that a
+// save that hangs is reported as such and its process is gone when the case's ends.
+constexpr unsigned kSaveSeconds = 30;
+constexpr unsigned kCaseSeconds = 60;
+
+bool EndedByLimit(int status) {
+    return WIFSIGNALED(status) && WTERMSIG(status) == SIGALRM;
+}
+
 enum class Saver { Us, Nobody };
 enum class Signals { Ignored, Default };
 // Where the case's folder lives: on the test's own disk, or on a small tmpfs mounted over it in
@@ -375,6 +386,7 @@ struct Case {
 std::string Save(const Case& c, const fs::path& top, const std::string& path,
                  const std::string& text) {
     const ChildRun run = RunInChild([&]() -> std::string {
+        ::alarm(kSaveSeconds); // carried through the change of user, ends a save that hangs
         ::umask(022);
         const rlimit limit{c.fileSizeLimit, c.fileSizeLimit};
         if (c.saver == Saver::Nobody &&
@@ -412,6 +424,9 @@ std::string Save(const Case& c, const fs::path& top, const std::string& path,
     });
     if (!run.error.empty()) {
         return run.error;
+    }
+    if (EndedByLimit(run.status)) {
+        return "the save hung: no end within " + std::to_string(kSaveSeconds) + " s";
     }
     if (WIFSIGNALED(run.status)) {
         return "killed by signal " + std::to_string(WTERMSIG(run.status));
@@ -1045,6 +1060,7 @@ const Case kCases[] = {
 // the outcome, a line "--", and what the folder holds afterwards.
 std::string RunCase(const Case& c, const fs::path& top, const fs::path& here) {
     const ChildRun run = RunInChild([&]() -> std::string {
+        ::alarm(kCaseSeconds);
         if (c.disk != Disk::Own) {
             const std::string error = MountPrivateTmpfs(here, "size=16k,mode=0755");
             if (!error.empty()) {
@@ -1099,6 +1115,9 @@ std::string RunCase(const Case& c, const fs::path& top, const fs::path& here) {
     });
     if (!run.error.empty()) {
         return run.error;
+    }
+    if (EndedByLimit(run.status)) {
+        return "the case hung: no end within " + std::to_string(kCaseSeconds) + " s";
     }
     if (!WIFEXITED(run.status) || WEXITSTATUS(run.status) != 0) {
         return "the case's process failed: " + run.output;
