@@ -340,6 +340,17 @@ TEST(SaveLoop, EachWayOfTryingAgainEndsAsItShould) {
          .trace = {"look a: missing", "clean ''", "create a: changed", "look a: file",
                    "replace a: saved"},
          .after = "a: file new"},
+        {.what = "a link put at the name before the new file got it: followed, and the folder "
+                 "it leads to is rid of stale temporary files too",
+         .entries = {},
+         .meanwhile = {{"clean ''", 1,
+                        [](FakeDisk& d) {
+                            d.entries["a"] = Link("x/b");
+                        }}},
+         .outcome = "saved",
+         .trace = {"look a: missing", "clean ''", "create a: changed", "look a: link to x/b",
+                   "follow a to x/b", "look x/b: missing", "clean 'x'", "create x/b: saved"},
+         .after = "a: link to x/b; x/b: file new"},
         {.what = "the name taken by another user in a shared sticky folder: refused, "
                  "their file kept",
          .entries = {},
