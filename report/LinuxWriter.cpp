@@ -507,8 +507,8 @@ class LinuxFiles {
 public:
     using Place = report::Place;
 
-    // What a look found, and for a file to write the entry as it was opened: opened once, it
-    // serves a replacement and the writing in place that may follow it.
+    // What a look found and, once the entry is to be written, the entry as it was opened: opened
+    // once, it serves a replacement and the writing in place that may follow it.
     struct Look {
         SaveFacts facts;
         struct stat looked {};

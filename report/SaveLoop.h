@@ -29,7 +29,7 @@ enum class Outcome {
 
 // At most this many steps on one entry, each a look or a decision made again after a failed
 // replacement: an entry that keeps changing under the save ends it with the system's error
-// instead of holding the window for ever. A save that meets no other program takes two.
+// instead of holding the window for ever. A save that meets no other program takes one or two.
 inline constexpr int kMostLooks = 10;
 
 // What a system gives the loop. `Place` is where the report goes (a folder and a name in it);
