@@ -7,6 +7,7 @@
 // owner and mode, its extended attributes and ACL, and whether it is still the same file or was
 // replaced by a new one; a temporary file left behind shows up there too.
 #include <array>
+#include <cctype>
 #include <cerrno>
 #include <climits>
 #include <csignal>
@@ -17,12 +18,12 @@
 #include <functional>
 #include <grp.h>
 #include <gtest/gtest.h>
-#include <iostream>
 #include <linux/audit.h>
 #include <linux/filter.h>
 #include <linux/fs.h>
 #include <linux/seccomp.h>
 #include <map>
+#include <ostream>
 #include <poll.h>
 #include <sched.h>
 #include <set>
@@ -352,6 +353,9 @@ enum class Signals { Ignored, Default };
 // a private mount namespace, filled to the last byte or mounted read-only once prepared.
 enum class Disk { Own, Full, ReadOnly };
 
+// What is saved: the six result lines, an empty text, or a megabyte of "x".
+enum class Text { SixLines, Empty, Large };
+
 struct Case {
     const char* tried;
     // Makes the folder's content (as the test's user, root where other users are needed) and
@@ -368,14 +372,20 @@ struct Case {
     const char* outcome;
     const char* after;
     bool needsRoot = false;
-    std::size_t textBytes = 0; // 0: the six result lines
+    Text text = Text::SixLines;
+    mode_t umask = 022; // the saving process's
 };
+
+// Cases run as parameters of one test, each under a name made of its words.
+void PrintTo(const Case& c, std::ostream* out) {
+    *out << c.tried;
+}
 
 // Saves text to path in a grandchild set up as the case says; returns what came of it.
 std::string Save(const Case& c, const fs::path& top, const std::string& path,
                  const std::string& text) {
     const ChildRun run = RunInChild([&]() -> std::string {
-        ::umask(022);
+        ::umask(c.umask);
         const rlimit limit{c.fileSizeLimit, c.fileSizeLimit};
         if (c.saver == Saver::Nobody &&
             (::setgroups(0, nullptr) != 0 || ::setgid(kNoGroup) != 0 || ::setuid(kNobody) != 0)) {
@@ -577,8 +587,6 @@ std::string OldReportWithSecondLink(const fs::path& folder) {
     EXPECT_EQ(::link(old.c_str(), (folder / "other.txt").c_str()), 0);
     return old.string();
 }
-
-const std::size_t kLargeText = 1 << 20;
 
 const Case kCases[] = {
     // ---- Files of the user's own
@@ -881,7 +889,7 @@ const Case kCases[] = {
      .prepare = PipeWhoseReaderGoes,
      .outcome = "32 I/O error 32",
      .after = "p: pipe, links 1, me, 0644\n",
-     .textBytes = kLargeText},
+     .text = Text::Large},
     {.tried = "a folder",
      .prepare =
          [](const fs::path& f) {
@@ -957,7 +965,7 @@ const Case kCases[] = {
      .after = "filler: 12288 other bytes, links 1, me, 0644, same file\n"
               "old.txt: old text, links 2, me, 0644, same file\n"
               "other.txt: old text, links 2, me, 0644, same file\n",
-     .textBytes = kLargeText},
+     .text = Text::Large},
     {.tried = "a full disk, a new file",
      .prepare = NewReport,
      .disk = Disk::Full,
@@ -1071,8 +1079,9 @@ std::string RunCase(const Case& c, const fs::path& top, const fs::path& here) {
         if (c.appendOnlyFolder && !SetAppendOnly(here, true)) {
             return "skip: the file system has no append-only folders";
         }
-        const std::string text =
-            c.textBytes == 0 ? SixResultLines() : std::string(c.textBytes, 'x');
+        const std::string text = c.text == Text::SixLines ? SixResultLines()
+                                 : c.text == Text::Large  ? std::string(std::size_t{1} << 20, 'x')
+                                                          : std::string();
         Listing listing(here, text);
         listing.Remember();
 
@@ -1106,30 +1115,47 @@ std::string RunCase(const Case& c, const fs::path& top, const fs::path& here) {
     return run.output;
 }
 
-TEST(SaveCases, EachCaseEndsAsStatedAndLeavesTheFolderAsStated) {
+class SaveCases : public ::testing::TestWithParam<Case> {};
+
+TEST_P(SaveCases, EndsAsStatedAndLeavesTheFolderAsStated) {
+    const Case& c = GetParam();
+    if (c.needsRoot && ::geteuid() != 0) {
+        GTEST_SKIP() << (c.appendOnlyFolder ? "needs root to make a folder append-only"
+                                            : "needs root to make other users' files");
+    }
     TempFolder folder;
     ASSERT_TRUE(folder.Valid());
-    // Other users must reach the cases' folders; each case closes what it needs closed.
+    // Other users must reach the case's folder; each case closes what it needs closed.
     ASSERT_EQ(::chmod(folder.Path().c_str(), 0755), 0);
-    int number = 0;
-    for (const Case& c : kCases) {
-        SCOPED_TRACE(c.tried);
-        if (c.needsRoot && ::geteuid() != 0) {
-            std::cout << "[ SKIPPED  ] " << c.tried << ": needs root to make other users' files\n";
-            continue;
-        }
-        const fs::path here = folder.Path() / ("case" + std::to_string(++number));
-        ASSERT_EQ(::mkdir(here.c_str(), 0755), 0);
-        const std::string result = RunCase(c, folder.Path(), here);
-        if (result.rfind("skip: ", 0) == 0) {
-            std::cout << "[ SKIPPED  ] " << c.tried << ": " << result.substr(6) << "\n";
-            continue;
-        }
-        const std::size_t split = result.find("\n--\n");
-        ASSERT_NE(split, std::string::npos) << result;
-        EXPECT_EQ(result.substr(0, split), c.outcome);
-        EXPECT_EQ(result.substr(split + 4), c.after);
+    const fs::path here = folder.Path() / "case";
+    ASSERT_EQ(::mkdir(here.c_str(), 0755), 0);
+    const std::string result = RunCase(c, folder.Path(), here);
+    if (result.rfind("skip: ", 0) == 0) {
+        GTEST_SKIP() << result.substr(6);
     }
+    const std::size_t split = result.find("\n--\n");
+    ASSERT_NE(split, std::string::npos) << result;
+    EXPECT_EQ(result.substr(0, split), c.outcome);
+    EXPECT_EQ(result.substr(split + 4), c.after);
 }
+
+// "a file size limit of 100 bytes, an old file" -> "a_file_size_limit_of_100_bytes_an_old_file"
+std::string NameOf(const ::testing::TestParamInfo<Case>& info) {
+    std::string name;
+    for (const char* at = info.param.tried; *at != '\0'; ++at) {
+        const auto c = static_cast<unsigned char>(*at);
+        if (std::isalnum(c) != 0) {
+            name.push_back(static_cast<char>(c));
+        } else if (!name.empty() && name.back() != '_') {
+            name.push_back('_');
+        }
+    }
+    while (!name.empty() && name.back() == '_') {
+        name.pop_back();
+    }
+    return name;
+}
+
+INSTANTIATE_TEST_SUITE_P(EachCase, SaveCases, ::testing::ValuesIn(kCases), NameOf);
 
 } // namespace
