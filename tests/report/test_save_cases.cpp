@@ -264,6 +264,7 @@ enum Fault : unsigned {
     kNoOwnerOrMode = 1u << 4,     // fchown() and fchmod() answer ENOSYS (a FUSE FAT mount)
     kNoAttributes = 1u << 5,      // setting extended attributes answers EOPNOTSUPP
     kNoReservations = 1u << 6,    // fallocate() answers EOPNOTSUPP, as FUSE and NFS may
+    kSyncFails = 1u << 7,         // fsync() and fdatasync() answer EIO: the disk lost the write
 };
 
 // Installs a filter with the faults for the rest of the calling process. False where this
@@ -315,6 +316,11 @@ bool InstallFaults(unsigned faults) {
     }
     if (faults & kNoReservations) {
         rules.push_back({SYS_fallocate, Args::Any, 0, 0, error(EOPNOTSUPP)});
+    }
+    if (faults & kSyncFails) {
+        for (const long call : {long{SYS_fsync}, long{SYS_fdatasync}}) {
+            rules.push_back({call, Args::Any, 0, 0, error(EIO)});
+        }
     }
     std::vector<sock_filter> filter = {
         BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, arch)),
@@ -566,7 +572,9 @@ void FolderOf(const fs::path& folder, uid_t owner, mode_t mode) {
 // seconds ago.
 void Temporary(const fs::path& folder, const char* name, uid_t owner, int age) {
     WriteBytes(folder / name, "unfinished");
-    Chown(folder / name, owner, owner == kNobody ? kNoGroup : owner);
+    if (owner != ::geteuid()) {
+        Chown(folder / name, owner, owner == kNobody ? kNoGroup : owner);
+    }
     const timespec then{::time(nullptr) - age, 0};
     const timespec times[2] = {then, then};
     EXPECT_EQ(::utimensat(AT_FDCWD, (folder / name).c_str(), times, AT_SYMLINK_NOFOLLOW), 0);
@@ -586,6 +594,27 @@ std::string OldReportWithSecondLink(const fs::path& folder) {
     const fs::path old = OldFile(folder);
     EXPECT_EQ(::link(old.c_str(), (folder / "other.txt").c_str()), 0);
     return old.string();
+}
+
+// The old report made longer than any text saved here: written in place, it must lose its tail.
+fs::path Lengthened(const fs::path& old) {
+    WriteBytes(old, std::string(4096, 'o'));
+    return old;
+}
+
+// A link "link.txt" to an old report "old.txt", its text `length` bytes long: "." and as many
+// slashes as it takes before the name.
+std::string LongLinkToOldReport(const fs::path& folder, std::size_t length) {
+    OldFile(folder);
+    const std::string text = "." + std::string(length - 8, '/') + "old.txt";
+    EXPECT_EQ(text.size(), length);
+    EXPECT_EQ(::symlink(text.c_str(), (folder / "link.txt").c_str()), 0);
+    return In(folder, "link.txt");
+}
+
+// The ACL that the default ACL of a folder gives what is made in it: daemon may read and write.
+std::string DaemonMayWrite() {
+    return AclValue({{kUserObj, 6}, {kUser, 6, kDaemon}, {kGroupObj, 4}, {kMask, 6}, {kOther, 0}});
 }
 
 const Case kCases[] = {
@@ -654,6 +683,64 @@ const Case kCases[] = {
               ".rescuers-notours.tmp: 10 other bytes, links 1, me, 0644, same file\n"
               "new.txt: new text, links 1, me, 0644, created\n",
      .needsRoot = true},
+    {.tried = "a new file under umask 002: the group may write it too",
+     .prepare = NewReport,
+     .outcome = "ok",
+     .after = "new.txt: new text, links 1, me, 0664, created\n",
+     .umask = 002},
+    {.tried = "an empty text over an old file with a second hard link: both names show it empty",
+     .prepare = OldReportWithSecondLink,
+     .outcome = "ok",
+     .after = "old.txt: new text, links 2, me, 0644, same file\n"
+              "other.txt: new text, links 2, me, 0644, same file\n",
+     .text = Text::Empty},
+    {.tried = "a longer old file with a second hard link: written in place without its old tail",
+     .prepare = [](const fs::path& f) { return Lengthened(OldReportWithSecondLink(f)).string(); },
+     .outcome = "ok",
+     .after = "old.txt: new text, links 2, me, 0644, same file\n"
+              "other.txt: new text, links 2, me, 0644, same file\n"},
+    {.tried = "a longer old file whose attributes cannot be carried: in place without its tail",
+     .prepare =
+         [](const fs::path& f) { return Lengthened(OldFileWithAclAndAttribute(f)).string(); },
+     .faults = kNoAttributes,
+     .outcome = "ok",
+     .after = "old.txt: new text, links 1, me, 0660, same file, "
+              "acl u::rw-,u:daemon:rw-,g::r--,m::rw-,o::---; user.origin=keep\n"},
+    {.tried = "a folder with a default ACL: the replaced file gets no ACL the old one lacked",
+     .prepare =
+         [](const fs::path& f) {
+             const fs::path old = OldFile(f);
+             SetAttribute(f, "system.posix_acl_default", DaemonMayWrite());
+             // A file made after the default ACL shows that the folder gives it.
+             WriteBytes(f / "inherited.txt", kOld);
+             return old.string();
+         },
+     .outcome = "ok",
+     .after = "inherited.txt: old text, links 1, me, 0660, same file, "
+              "acl u::rw-,u:daemon:rw-,g::r--,m::rw-,o::---\n"
+              "old.txt: new text, links 1, me, 0644, new file\n"},
+    {.tried = "set-user-ID and set-group-ID bits survive writing in place",
+     .prepare =
+         [](const fs::path& f) {
+             const std::string old = OldReportWithSecondLink(f);
+             Chown(old, kNobody, kNoGroup);
+             EXPECT_EQ(::chmod(old.c_str(), 06755), 0);
+             FolderOf(f, kNobody, 0755);
+             return old;
+         },
+     .saver = Saver::Nobody,
+     .outcome = "ok",
+     .after = "old.txt: new text, links 2, nobody, 6755, same file\n"
+              "other.txt: new text, links 2, nobody, 6755, same file\n",
+     .needsRoot = true},
+    {.tried = "the saver's stale temporary file goes also when an old file is replaced",
+     .prepare =
+         [](const fs::path& f) {
+             Temporary(f, ".rescuers-00000000000000aa.tmp", ::geteuid(), 120);
+             return OldReport(f);
+         },
+     .outcome = "ok",
+     .after = "old.txt: new text, links 1, me, 0644, new file\n"},
     {.tried = "a name with a line break in it: refused",
      .prepare = [](const fs::path& f) { return In(f, "report\n.txt"); },
      .outcome = "2 Invalid filename",
@@ -704,6 +791,27 @@ const Case kCases[] = {
      .saver = Saver::Nobody,
      .outcome = "13 File access denied",
      .after = "",
+     .needsRoot = true},
+    {.tried = "a new file in a drop-box folder (write and search, no read) of root's",
+     .prepare =
+         [](const fs::path& f) {
+             FolderOf(f, kRoot, 0333);
+             return In(f, "new.txt");
+         },
+     .saver = Saver::Nobody,
+     .outcome = "ok",
+     .after = "new.txt: new text, links 1, nobody, 0644, created\n",
+     .needsRoot = true},
+    {.tried = "the saver's old file in a drop-box folder of root's: replaced",
+     .prepare =
+         [](const fs::path& f) {
+             Chown(OldFile(f, "old.txt", 0640), kNobody, kNoGroup);
+             FolderOf(f, kRoot, 0333);
+             return In(f, "old.txt");
+         },
+     .saver = Saver::Nobody,
+     .outcome = "ok",
+     .after = "old.txt: new text, links 1, nobody, 0640, new file\n",
      .needsRoot = true},
     {.tried = "a file nobody may not write in a folder nobody may write",
      .prepare =
@@ -859,6 +967,16 @@ const Case kCases[] = {
      .outcome = "ok",
      .after = "later.txt: new text, links 1, me, 0644, created\n"
               "link.txt: link to later.txt, links 1, me, \n"},
+    {.tried = "a link whose text is 256 bytes long: the file it names is replaced",
+     .prepare = [](const fs::path& f) { return LongLinkToOldReport(f, 256); },
+     .outcome = "ok",
+     .after = "link.txt: link to old.txt, links 1, me, \n"
+              "old.txt: new text, links 1, me, 0644, new file\n"},
+    {.tried = "a link whose text is 600 bytes long: the file it names is replaced",
+     .prepare = [](const fs::path& f) { return LongLinkToOldReport(f, 600); },
+     .outcome = "ok",
+     .after = "link.txt: link to old.txt, links 1, me, \n"
+              "old.txt: new text, links 1, me, 0644, new file\n"},
     {.tried = "a link to /dev/null: written as a device",
      .prepare =
          [](const fs::path& f) {
@@ -1029,6 +1147,21 @@ const Case kCases[] = {
      .outcome = "27 I/O error 27",
      .after = "old.txt: old text, links 2, me, 0644, same file\n"
               "other.txt: old text, links 2, me, 0644, same file\n"},
+    {.tried = "the new file cannot be synced: an I/O error, the old file stays",
+     .prepare = OldReport,
+     .faults = kSyncFails,
+     .outcome = "5 I/O error 5",
+     .after = "old.txt: old text, links 1, me, 0644, same file\n"},
+    {.tried = "no unnamed files and the new file cannot be synced: nothing left behind",
+     .prepare = OldReport,
+     .faults = kNoUnnamedFiles | kSyncFails,
+     .outcome = "5 I/O error 5",
+     .after = "old.txt: old text, links 1, me, 0644, same file\n"},
+    {.tried = "a new file that cannot be synced: an I/O error, nothing is created",
+     .prepare = NewReport,
+     .faults = kSyncFails,
+     .outcome = "5 I/O error 5",
+     .after = ""},
     {.tried = "a crash just before the new file takes the old one's name: a temporary file stays",
      .prepare = OldReport,
      .faults = kRenameKills,
@@ -1037,6 +1170,12 @@ const Case kCases[] = {
               "old.txt: old text, links 1, me, 0644, same file\n"},
     {.tried = "an append-only folder: the old file is written in place, nothing left behind",
      .prepare = OldReport,
+     .appendOnlyFolder = true,
+     .outcome = "ok",
+     .after = "old.txt: new text, links 1, me, 0644, same file\n",
+     .needsRoot = true},
+    {.tried = "an append-only folder: a longer old file is written in place without its tail",
+     .prepare = [](const fs::path& f) { return Lengthened(OldFile(f)).string(); },
      .appendOnlyFolder = true,
      .outcome = "ok",
      .after = "old.txt: new text, links 1, me, 0644, same file\n",
