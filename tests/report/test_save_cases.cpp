@@ -387,6 +387,9 @@ void PrintTo(const Case& c, std::ostream* out) {
     *out << c.tried;
 }
 
+// Far beyond what any save here takes, even on a busy machine.
+constexpr unsigned kMostSecondsOfASave = 30;
+
 // Saves text to path in a grandchild set up as the case says; returns what came of it.
 std::string Save(const Case& c, const fs::path& top, const std::string& path,
                  const std::string& text) {
@@ -423,11 +426,17 @@ std::string Save(const Case& c, const fs::path& top, const std::string& path,
         if (c.signals == Signals::Ignored) {
             report::IgnoreWriteSignals();
         }
+        // A save that goes round for ever ends here, and its case fails by its name, instead
+        // of the whole program at the test run's time limit.
+        ::alarm(kMostSecondsOfASave);
         const auto failure = TryWrite(path, text);
         return failure ? std::to_string(failure->code) + " " + failure->message : "ok";
     });
     if (!run.error.empty()) {
         return run.error;
+    }
+    if (WIFSIGNALED(run.status) && WTERMSIG(run.status) == SIGALRM) {
+        return "the save had not ended after " + std::to_string(kMostSecondsOfASave) + " seconds";
     }
     if (WIFSIGNALED(run.status)) {
         return "killed by signal " + std::to_string(WTERMSIG(run.status));
@@ -1106,6 +1115,12 @@ const Case kCases[] = {
      .faults = kNoUnnamedFiles,
      .outcome = "ok",
      .after = "new.txt: new text, links 1, me, 0644, created\n"},
+    {.tried = "no unnamed files: a new file under umask 002 that the group may write too",
+     .prepare = NewReport,
+     .faults = kNoUnnamedFiles,
+     .outcome = "ok",
+     .after = "new.txt: new text, links 1, me, 0664, created\n",
+     .umask = 002},
     {.tried = "no unnamed files: an old file with one link",
      .prepare = [](const fs::path& f) { return OldFile(f, "old.txt", 0600).string(); },
      .faults = kNoUnnamedFiles,
@@ -1157,6 +1172,12 @@ const Case kCases[] = {
      .faults = kNoUnnamedFiles | kSyncFails,
      .outcome = "5 I/O error 5",
      .after = "old.txt: old text, links 1, me, 0644, same file\n"},
+    {.tried = "an old file with a second hard link that cannot be synced: an I/O error",
+     .prepare = OldReportWithSecondLink,
+     .faults = kSyncFails,
+     .outcome = "5 I/O error 5",
+     .after = "old.txt: new text, links 2, me, 0644, same file\n"
+              "other.txt: new text, links 2, me, 0644, same file\n"},
     {.tried = "a new file that cannot be synced: an I/O error, nothing is created",
      .prepare = NewReport,
      .faults = kSyncFails,
