@@ -165,7 +165,16 @@ TEST(Cp1251, WhatTheCodePageCannotHoldBecomesAQuestionMark) {
     EXPECT_EQ(codepage::Utf8ToCp1251("\xD0"), "?");       // cut in the middle of a letter
     EXPECT_EQ(codepage::Utf8ToCp1251("\xD0"
                                      "A"),
-              "?A");                                        // ... and the next character kept
+              "?A"); // ... and the next character kept
+    // A lead byte where a continuation byte should be begins a character of its own.
+    EXPECT_EQ(codepage::Utf8ToCp1251("\xD0\xD0\xB0"), "?\xE0");
+    EXPECT_EQ(codepage::Utf8ToCp1251("\xE2\x84\xD0\xB0"), "?\xE0");
+    EXPECT_EQ(codepage::Utf8ToCp1251("\xF0\x9F\xE2\x84\x96"), "?\xB9"); // then "№"
+    // Lead bytes F8 to FF begin no character: each is one '?', and so is each byte after it.
+    EXPECT_EQ(codepage::Utf8ToCp1251("\xF8\x88\x80\x80\x80"), "?????");
+    EXPECT_EQ(codepage::Utf8ToCp1251("\xFB\xBF\xBF\xBF"), "????");
+    EXPECT_EQ(codepage::Utf8ToCp1251("\xFC\x84\x80\x80\x80\x80"), "??????");
+    EXPECT_EQ(codepage::Utf8ToCp1251("\xFE\xFF"), "??");
     EXPECT_EQ(codepage::Utf8ToCp1251("\xC0\xAF"), "?");     // a slash in a longer form than needed
     EXPECT_EQ(codepage::Utf8ToCp1251("\xED\xA0\x80"), "?"); // half of a UTF-16 pair
     EXPECT_EQ(codepage::Utf8ToCp1251("\xF4\x90\x80\x80"), "?"); // beyond U+10FFFF

@@ -9,6 +9,7 @@
 #include <optional>
 #include <pwd.h>
 #include <string>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include "platform/Paths.h"
@@ -73,6 +74,40 @@ TEST(RootFolderPath, IsHomeWhenUsableElseThePasswordDatabasesHome) {
                   QFile::encodeName(QFile::decodeName(QByteArray::fromStdString(c.folder)))
                       .toStdString());
     }
+}
+
+// Without a usable HOME the home is the one the password database gives the user the program
+// runs as. Run as root, the test looks from nobody's side, whose home is not root's.
+TEST(RootFolderPath, WithoutHomeIsTheHomeOfTheUserItRunsAs) {
+    int channel[2];
+    ASSERT_EQ(::pipe(channel), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ::close(channel[0]);
+        const bool changed = ::getuid() != 0 || (::setgid(65534) == 0 && ::setuid(65534) == 0);
+        ::unsetenv("HOME");
+        const std::string answer = (changed ? PasswordDatabaseHome() : std::string("no user")) +
+                                   "|" + platform::RootFolderPath();
+        const bool sent = ::write(channel[1], answer.data(), answer.size()) ==
+                          static_cast<ssize_t>(answer.size());
+        ::_exit(sent ? 0 : 1);
+    }
+    ::close(channel[1]);
+    std::string answer;
+    char buffer[512];
+    for (ssize_t n; (n = ::read(channel[0], buffer, sizeof buffer)) > 0;) {
+        answer.append(buffer, static_cast<std::size_t>(n));
+    }
+    ::close(channel[0]);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    const std::size_t bar = answer.find('|');
+    ASSERT_NE(bar, std::string::npos) << answer;
+    const std::string expected = answer.substr(0, bar);
+    ASSERT_FALSE(expected.empty()) << "the user has no absolute home in the password database";
+    EXPECT_EQ(answer.substr(bar + 1), expected);
 }
 
 // Puts the process's current directory back where it was when the test began.

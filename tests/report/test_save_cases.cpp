@@ -8,6 +8,7 @@
 // replaced by a new one; a temporary file left behind shows up there too. A case that hangs
 // (a save that never ends) fails after a generous limit, named, instead of holding the program.
 #include <array>
+#include <cctype>
 #include <cerrno>
 #include <climits>
 #include <csignal>
@@ -18,12 +19,12 @@
 #include <functional>
 #include <grp.h>
 #include <gtest/gtest.h>
-#include <iostream>
 #include <linux/audit.h>
 #include <linux/filter.h>
 #include <linux/fs.h>
 #include <linux/seccomp.h>
 #include <map>
+#include <ostream>
 #include <poll.h>
 #include <sched.h>
 #include <set>
@@ -264,6 +265,7 @@ enum Fault : unsigned {
     kNoOwnerOrMode = 1u << 4,     // fchown() and fchmod() answer ENOSYS (a FUSE FAT mount)
     kNoAttributes = 1u << 5,      // setting extended attributes answers EOPNOTSUPP
     kNoReservations = 1u << 6,    // fallocate() answers EOPNOTSUPP, as FUSE and NFS may
+    kSyncFails = 1u << 7,         // fsync() and fdatasync() answer EIO: the disk lost the write
 };
 
 // Installs a filter with the faults for the rest of the calling process. False where this
@@ -316,6 +318,11 @@ bool InstallFaults(unsigned faults) {
     if (faults & kNoReservations) {
         rules.push_back({SYS_fallocate, Args::Any, 0, 0, error(EOPNOTSUPP)});
     }
+    if (faults & kSyncFails) {
+        for (const long call : {long{SYS_fsync}, long{SYS_fdatasync}}) {
+            rules.push_back({call, Args::Any, 0, 0, error(EIO)});
+        }
+    }
     std::vector<sock_filter> filter = {
         BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, arch)),
         BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, AUDIT_ARCH_X86_64, 1, 0),
@@ -363,6 +370,9 @@ enum class Signals { Ignored, Default };
 // a private mount namespace, filled to the last byte or mounted read-only once prepared.
 enum class Disk { Own, Full, ReadOnly };
 
+// What is saved: the six result lines, an empty text, or a megabyte of "x".
+enum class Text { SixLines, Empty, Large };
+
 struct Case {
     const char* tried;
     // Makes the folder's content (as the test's user, root where other users are needed) and
@@ -379,15 +389,21 @@ struct Case {
     const char* outcome;
     const char* after;
     bool needsRoot = false;
-    std::size_t textBytes = 0; // 0: the six result lines
+    Text text = Text::SixLines;
+    mode_t umask = 022; // the saving process's
 };
+
+// Cases run as parameters of one test, each under a name made of its words.
+void PrintTo(const Case& c, std::ostream* out) {
+    *out << c.tried;
+}
 
 // Saves text to path in a grandchild set up as the case says; returns what came of it.
 std::string Save(const Case& c, const fs::path& top, const std::string& path,
                  const std::string& text) {
     const ChildRun run = RunInChild([&]() -> std::string {
         ::alarm(kSaveSeconds); // carried through the change of user, ends a save that hangs
-        ::umask(022);
+        ::umask(c.umask);
         const rlimit limit{c.fileSizeLimit, c.fileSizeLimit};
         if (c.saver == Saver::Nobody &&
             (::setgroups(0, nullptr) != 0 || ::setgid(kNoGroup) != 0 || ::setuid(kNobody) != 0)) {
@@ -571,7 +587,9 @@ void FolderOf(const fs::path& folder, uid_t owner, mode_t mode) {
 // seconds ago.
 void Temporary(const fs::path& folder, const char* name, uid_t owner, int age) {
     WriteBytes(folder / name, "unfinished");
-    Chown(folder / name, owner, owner == kNobody ? kNoGroup : owner);
+    if (owner != ::geteuid()) {
+        Chown(folder / name, owner, owner == kNobody ? kNoGroup : owner);
+    }
     const timespec then{::time(nullptr) - age, 0};
     const timespec times[2] = {then, then};
     EXPECT_EQ(::utimensat(AT_FDCWD, (folder / name).c_str(), times, AT_SYMLINK_NOFOLLOW), 0);
@@ -593,7 +611,26 @@ std::string OldReportWithSecondLink(const fs::path& folder) {
     return old.string();
 }
 
-const std::size_t kLargeText = 1 << 20;
+// The old report made longer than any text saved here: written in place, it must lose its tail.
+fs::path Lengthened(const fs::path& old) {
+    WriteBytes(old, std::string(4096, 'o'));
+    return old;
+}
+
+// A link "link.txt" to an old report "old.txt", its text `length` bytes long: "." and as many
+// slashes as it takes before the name.
+std::string LongLinkToOldReport(const fs::path& folder, std::size_t length) {
+    OldFile(folder);
+    const std::string text = "." + std::string(length - 8, '/') + "old.txt";
+    EXPECT_EQ(text.size(), length);
+    EXPECT_EQ(::symlink(text.c_str(), (folder / "link.txt").c_str()), 0);
+    return In(folder, "link.txt");
+}
+
+// The ACL that the default ACL of a folder gives what is made in it: daemon may read and write.
+std::string DaemonMayWrite() {
+    return AclValue({{kUserObj, 6}, {kUser, 6, kDaemon}, {kGroupObj, 4}, {kMask, 6}, {kOther, 0}});
+}
 
 const Case kCases[] = {
     // ---- Files of the user's own
@@ -661,6 +698,64 @@ const Case kCases[] = {
               ".rescuers-notours.tmp: 10 other bytes, links 1, me, 0644, same file\n"
               "new.txt: new text, links 1, me, 0644, created\n",
      .needsRoot = true},
+    {.tried = "a new file under umask 002: the group may write it too",
+     .prepare = NewReport,
+     .outcome = "ok",
+     .after = "new.txt: new text, links 1, me, 0664, created\n",
+     .umask = 002},
+    {.tried = "an empty text over an old file with a second hard link: both names show it empty",
+     .prepare = OldReportWithSecondLink,
+     .outcome = "ok",
+     .after = "old.txt: new text, links 2, me, 0644, same file\n"
+              "other.txt: new text, links 2, me, 0644, same file\n",
+     .text = Text::Empty},
+    {.tried = "a longer old file with a second hard link: written in place without its old tail",
+     .prepare = [](const fs::path& f) { return Lengthened(OldReportWithSecondLink(f)).string(); },
+     .outcome = "ok",
+     .after = "old.txt: new text, links 2, me, 0644, same file\n"
+              "other.txt: new text, links 2, me, 0644, same file\n"},
+    {.tried = "a longer old file whose attributes cannot be carried: in place without its tail",
+     .prepare =
+         [](const fs::path& f) { return Lengthened(OldFileWithAclAndAttribute(f)).string(); },
+     .faults = kNoAttributes,
+     .outcome = "ok",
+     .after = "old.txt: new text, links 1, me, 0660, same file, "
+              "acl u::rw-,u:daemon:rw-,g::r--,m::rw-,o::---; user.origin=keep\n"},
+    {.tried = "a folder with a default ACL: the replaced file gets no ACL the old one lacked",
+     .prepare =
+         [](const fs::path& f) {
+             const fs::path old = OldFile(f);
+             SetAttribute(f, "system.posix_acl_default", DaemonMayWrite());
+             // A file made after the default ACL shows that the folder gives it.
+             WriteBytes(f / "inherited.txt", kOld);
+             return old.string();
+         },
+     .outcome = "ok",
+     .after = "inherited.txt: old text, links 1, me, 0660, same file, "
+              "acl u::rw-,u:daemon:rw-,g::r--,m::rw-,o::---\n"
+              "old.txt: new text, links 1, me, 0644, new file\n"},
+    {.tried = "set-user-ID and set-group-ID bits survive writing in place",
+     .prepare =
+         [](const fs::path& f) {
+             const std::string old = OldReportWithSecondLink(f);
+             Chown(old, kNobody, kNoGroup);
+             EXPECT_EQ(::chmod(old.c_str(), 06755), 0);
+             FolderOf(f, kNobody, 0755);
+             return old;
+         },
+     .saver = Saver::Nobody,
+     .outcome = "ok",
+     .after = "old.txt: new text, links 2, nobody, 6755, same file\n"
+              "other.txt: new text, links 2, nobody, 6755, same file\n",
+     .needsRoot = true},
+    {.tried = "the saver's stale temporary file goes also when an old file is replaced",
+     .prepare =
+         [](const fs::path& f) {
+             Temporary(f, ".rescuers-00000000000000aa.tmp", ::geteuid(), 120);
+             return OldReport(f);
+         },
+     .outcome = "ok",
+     .after = "old.txt: new text, links 1, me, 0644, new file\n"},
     {.tried = "a name with a line break in it: refused",
      .prepare = [](const fs::path& f) { return In(f, "report\n.txt"); },
      .outcome = "2 Invalid filename",
@@ -711,6 +806,27 @@ const Case kCases[] = {
      .saver = Saver::Nobody,
      .outcome = "13 File access denied",
      .after = "",
+     .needsRoot = true},
+    {.tried = "a new file in a drop-box folder (write and search, no read) of root's",
+     .prepare =
+         [](const fs::path& f) {
+             FolderOf(f, kRoot, 0333);
+             return In(f, "new.txt");
+         },
+     .saver = Saver::Nobody,
+     .outcome = "ok",
+     .after = "new.txt: new text, links 1, nobody, 0644, created\n",
+     .needsRoot = true},
+    {.tried = "the saver's old file in a drop-box folder of root's: replaced",
+     .prepare =
+         [](const fs::path& f) {
+             Chown(OldFile(f, "old.txt", 0640), kNobody, kNoGroup);
+             FolderOf(f, kRoot, 0333);
+             return In(f, "old.txt");
+         },
+     .saver = Saver::Nobody,
+     .outcome = "ok",
+     .after = "old.txt: new text, links 1, nobody, 0640, new file\n",
      .needsRoot = true},
     {.tried = "a file nobody may not write in a folder nobody may write",
      .prepare =
@@ -866,6 +982,16 @@ const Case kCases[] = {
      .outcome = "ok",
      .after = "later.txt: new text, links 1, me, 0644, created\n"
               "link.txt: link to later.txt, links 1, me, \n"},
+    {.tried = "a link whose text is 256 bytes long: the file it names is replaced",
+     .prepare = [](const fs::path& f) { return LongLinkToOldReport(f, 256); },
+     .outcome = "ok",
+     .after = "link.txt: link to old.txt, links 1, me, \n"
+              "old.txt: new text, links 1, me, 0644, new file\n"},
+    {.tried = "a link whose text is 600 bytes long: the file it names is replaced",
+     .prepare = [](const fs::path& f) { return LongLinkToOldReport(f, 600); },
+     .outcome = "ok",
+     .after = "link.txt: link to old.txt, links 1, me, \n"
+              "old.txt: new text, links 1, me, 0644, new file\n"},
     {.tried = "a link to /dev/null: written as a device",
      .prepare =
          [](const fs::path& f) {
@@ -896,7 +1022,7 @@ const Case kCases[] = {
      .prepare = PipeWhoseReaderGoes,
      .outcome = "32 I/O error 32",
      .after = "p: pipe, links 1, me, 0644\n",
-     .textBytes = kLargeText},
+     .text = Text::Large},
     {.tried = "a folder",
      .prepare =
          [](const fs::path& f) {
@@ -972,7 +1098,7 @@ const Case kCases[] = {
      .after = "filler: 12288 other bytes, links 1, me, 0644, same file\n"
               "old.txt: old text, links 2, me, 0644, same file\n"
               "other.txt: old text, links 2, me, 0644, same file\n",
-     .textBytes = kLargeText},
+     .text = Text::Large},
     {.tried = "a full disk, a new file",
      .prepare = NewReport,
      .disk = Disk::Full,
@@ -995,6 +1121,12 @@ const Case kCases[] = {
      .faults = kNoUnnamedFiles,
      .outcome = "ok",
      .after = "new.txt: new text, links 1, me, 0644, created\n"},
+    {.tried = "no unnamed files: a new file under umask 002 that the group may write too",
+     .prepare = NewReport,
+     .faults = kNoUnnamedFiles,
+     .outcome = "ok",
+     .after = "new.txt: new text, links 1, me, 0664, created\n",
+     .umask = 002},
     {.tried = "no unnamed files: an old file with one link",
      .prepare = [](const fs::path& f) { return OldFile(f, "old.txt", 0600).string(); },
      .faults = kNoUnnamedFiles,
@@ -1036,6 +1168,27 @@ const Case kCases[] = {
      .outcome = "27 I/O error 27",
      .after = "old.txt: old text, links 2, me, 0644, same file\n"
               "other.txt: old text, links 2, me, 0644, same file\n"},
+    {.tried = "the new file cannot be synced: an I/O error, the old file stays",
+     .prepare = OldReport,
+     .faults = kSyncFails,
+     .outcome = "5 I/O error 5",
+     .after = "old.txt: old text, links 1, me, 0644, same file\n"},
+    {.tried = "no unnamed files and the new file cannot be synced: nothing left behind",
+     .prepare = OldReport,
+     .faults = kNoUnnamedFiles | kSyncFails,
+     .outcome = "5 I/O error 5",
+     .after = "old.txt: old text, links 1, me, 0644, same file\n"},
+    {.tried = "an old file with a second hard link that cannot be synced: an I/O error",
+     .prepare = OldReportWithSecondLink,
+     .faults = kSyncFails,
+     .outcome = "5 I/O error 5",
+     .after = "old.txt: new text, links 2, me, 0644, same file\n"
+              "other.txt: new text, links 2, me, 0644, same file\n"},
+    {.tried = "a new file that cannot be synced: an I/O error, nothing is created",
+     .prepare = NewReport,
+     .faults = kSyncFails,
+     .outcome = "5 I/O error 5",
+     .after = ""},
     {.tried = "a crash just before the new file takes the old one's name: a temporary file stays",
      .prepare = OldReport,
      .faults = kRenameKills,
@@ -1044,6 +1197,12 @@ const Case kCases[] = {
               "old.txt: old text, links 1, me, 0644, same file\n"},
     {.tried = "an append-only folder: the old file is written in place, nothing left behind",
      .prepare = OldReport,
+     .appendOnlyFolder = true,
+     .outcome = "ok",
+     .after = "old.txt: new text, links 1, me, 0644, same file\n",
+     .needsRoot = true},
+    {.tried = "an append-only folder: a longer old file is written in place without its tail",
+     .prepare = [](const fs::path& f) { return Lengthened(OldFile(f)).string(); },
      .appendOnlyFolder = true,
      .outcome = "ok",
      .after = "old.txt: new text, links 1, me, 0644, same file\n",
@@ -1087,8 +1246,9 @@ std::string RunCase(const Case& c, const fs::path& top, const fs::path& here) {
         if (c.appendOnlyFolder && !SetAppendOnly(here, true)) {
             return "skip: the file system has no append-only folders";
         }
-        const std::string text =
-            c.textBytes == 0 ? SixResultLines() : std::string(c.textBytes, 'x');
+        const std::string text = c.text == Text::SixLines ? SixResultLines()
+                                 : c.text == Text::Large  ? std::string(std::size_t{1} << 20, 'x')
+                                                          : std::string();
         Listing listing(here, text);
         listing.Remember();
 
@@ -1125,30 +1285,47 @@ std::string RunCase(const Case& c, const fs::path& top, const fs::path& here) {
     return run.output;
 }
 
-TEST(SaveCases, EachCaseEndsAsStatedAndLeavesTheFolderAsStated) {
+class SaveCases : public ::testing::TestWithParam<Case> {};
+
+TEST_P(SaveCases, EndsAsStatedAndLeavesTheFolderAsStated) {
+    const Case& c = GetParam();
+    if (c.needsRoot && ::geteuid() != 0) {
+        GTEST_SKIP() << (c.appendOnlyFolder ? "needs root to make a folder append-only"
+                                            : "needs root to make other users' files");
+    }
     TempFolder folder;
     ASSERT_TRUE(folder.Valid());
-    // Other users must reach the cases' folders; each case closes what it needs closed.
+    // Other users must reach the case's folder; each case closes what it needs closed.
     ASSERT_EQ(::chmod(folder.Path().c_str(), 0755), 0);
-    int number = 0;
-    for (const Case& c : kCases) {
-        SCOPED_TRACE(c.tried);
-        if (c.needsRoot && ::geteuid() != 0) {
-            std::cout << "[ SKIPPED  ] " << c.tried << ": needs root to make other users' files\n";
-            continue;
-        }
-        const fs::path here = folder.Path() / ("case" + std::to_string(++number));
-        ASSERT_EQ(::mkdir(here.c_str(), 0755), 0);
-        const std::string result = RunCase(c, folder.Path(), here);
-        if (result.rfind("skip: ", 0) == 0) {
-            std::cout << "[ SKIPPED  ] " << c.tried << ": " << result.substr(6) << "\n";
-            continue;
-        }
-        const std::size_t split = result.find("\n--\n");
-        ASSERT_NE(split, std::string::npos) << result;
-        EXPECT_EQ(result.substr(0, split), c.outcome);
-        EXPECT_EQ(result.substr(split + 4), c.after);
+    const fs::path here = folder.Path() / "case";
+    ASSERT_EQ(::mkdir(here.c_str(), 0755), 0);
+    const std::string result = RunCase(c, folder.Path(), here);
+    if (result.rfind("skip: ", 0) == 0) {
+        GTEST_SKIP() << result.substr(6);
     }
+    const std::size_t split = result.find("\n--\n");
+    ASSERT_NE(split, std::string::npos) << result;
+    EXPECT_EQ(result.substr(0, split), c.outcome);
+    EXPECT_EQ(result.substr(split + 4), c.after);
 }
+
+// "a file size limit of 100 bytes, an old file" -> "a_file_size_limit_of_100_bytes_an_old_file"
+std::string NameOf(const ::testing::TestParamInfo<Case>& info) {
+    std::string name;
+    for (const char* at = info.param.tried; *at != '\0'; ++at) {
+        const auto c = static_cast<unsigned char>(*at);
+        if (std::isalnum(c) != 0) {
+            name.push_back(static_cast<char>(c));
+        } else if (!name.empty() && name.back() != '_') {
+            name.push_back('_');
+        }
+    }
+    while (!name.empty() && name.back() == '_') {
+        name.pop_back();
+    }
+    return name;
+}
+
+INSTANTIATE_TEST_SUITE_P(EachCase, SaveCases, ::testing::ValuesIn(kCases), NameOf);
 
 } // namespace

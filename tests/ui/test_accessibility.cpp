@@ -130,6 +130,18 @@ TEST_F(AccessibilityTest, TheSpinButtonHasTheFocusAndItsWholeTextItself) {
     EXPECT_EQ(text->cursorPosition(), 3);
     text->setSelection(0, 1, 2);
     EXPECT_EQ(form->SpinEdit1->Edit()->selectedText().toStdString(), "5");
+
+    // A selection made backwards from the end (Shift+Left twice) is read as the same stretch,
+    // and the caret at its start is where offset -2 (the caret, as Windows screen readers
+    // ask) finds its character.
+    form->SpinEdit1->Edit()->setCursorPosition(3);
+    QTest::keyClick(form->SpinEdit1->Edit(), Qt::Key_Left, Qt::ShiftModifier);
+    QTest::keyClick(form->SpinEdit1->Edit(), Qt::Key_Left, Qt::ShiftModifier);
+    text->selection(0, &start, &end);
+    EXPECT_EQ(std::pair(start, end), std::pair(1, 3));
+    EXPECT_EQ(text->cursorPosition(), 1);
+    EXPECT_EQ(text->textAtOffset(-2, QAccessible::CharBoundary, &start, &end).toStdString(), "5");
+    EXPECT_EQ(std::pair(start, end), std::pair(1, 2));
 }
 
 TEST_F(AccessibilityTest, TextChangedFromOutsideFollowsTheFieldsOwnRules) {

@@ -120,16 +120,29 @@ TEST_F(HostileInputTest, APasteKeepsWhatStandsBeforeItsFirstLineBreak) {
     struct Case {
         const char* before; // the field's text, "|" where the caret stands
         const char* pasted;
-        const char* after;
+        const char* after;  // and where the caret stands after the paste
         std::int32_t value; // SpinEdit2 reads 30 to 170; a text that is no number reads 30
     };
     const std::vector<Case> cases = {
-        {"|", "80\n", "80", 80},     {"|", "80\r\n", "80", 80},    {"|", "80\r", "80", 80},
-        {"|", "80\u2029", "80", 80}, {"|", "80\u2028x", "80", 80}, {"|", "8\n0", "8", 8},
-        {"|", "\n80", "", 30},       {"1|5", "0\n", "105", 105},   {"|15", "1\n9", "115", 115},
-        {"|", "1234\n", "123", 123},                             // the length limit still holds
-        {"15|", "34\n", "153", 153}, {"|", "$A0\n", "$A0", 160}, // and the rest is read by the rule
-        {"|", " 5\t\n", " 5\t", 30},
+        {"|", "80\n", "80|", 80},
+        {"|", "80\r\n", "80|", 80},
+        {"|", "80\r", "80|", 80},
+        {"|", "80\u2029", "80|", 80},
+        {"|", "80\u2028x", "80|", 80},
+        {"|", "8\n0", "8|", 8},
+        {"|", "\n80", "|", 30},
+        {"1|5", "0\n", "10|5", 105},
+        {"|15", "1\n9", "1|15", 115},
+        // Before or inside the text, with room for the break (at most three characters stand
+        // in the field): what stood after the caret stays, the caret after what was pasted.
+        {"|5", "1\n9", "1|5", 15},
+        {"|50", "\n", "|50", 50},
+        {"1|5", "\n9", "1|5", 15},
+        {"|5", "1\r\n", "1|5", 15},
+        {"|", "1234\n", "123|", 123}, // the length limit still holds
+        {"15|", "34\n", "153|", 153},
+        {"|", "$A0\n", "$A0|", 160}, // and the rest is read by the rule
+        {"|", " 5\t\n", " 5\t|", 30},
     };
     ui::TSpinEdit* field = form->SpinEdit2;
     for (const Case& c : cases) {
@@ -141,7 +154,9 @@ TEST_F(HostileInputTest, APasteKeepsWhatStandsBeforeItsFirstLineBreak) {
         field->Edit()->setCursorPosition(static_cast<int>(caret));
         QGuiApplication::clipboard()->setText(QString::fromUtf8(c.pasted));
         QTest::keyClick(field->Edit(), Qt::Key_V, Qt::ControlModifier);
-        EXPECT_EQ(field->Text().toStdString(), c.after);
+        QString after = field->Text();
+        after.insert(field->Edit()->cursorPosition(), QLatin1Char('|'));
+        EXPECT_EQ(after.toStdString(), c.after);
         EXPECT_EQ(field->Value(), c.value);
     }
     EXPECT_EQ(services.beeps, 0) << "a paste is not filtered";

@@ -78,38 +78,59 @@ poll 15 grep -q '^[0-9]' "$tmp/display" || fail "Xvfb chose no display"
 export DISPLAY=":$(head -n1 "$tmp/display")"
 poll 15 xdpyinfo || fail "Xvfb does not answer on $DISPLAY"
 
-wine reg add 'HKCU\Software\Wine\Explorer' /v Desktop /d Default /f >/dev/null
-wine reg add 'HKCU\Software\Wine\Explorer\Desktops' /v Default /d 1024x768 /f >/dev/null
-wine reg add 'HKCU\Control Panel\Desktop' /v DragFullWindows /d 1 /f >/dev/null
+# The first of these makes the prefix when there is none yet.
+wine reg add 'HKCU\Software\Wine\Explorer' /v Desktop /d Default /f >/dev/null ||
+    fail "the Wine desktop could not be chosen (wine.log: $(tail -n3 "$tmp/wine.log"))"
+wine reg add 'HKCU\Software\Wine\Explorer\Desktops' /v Default /d 1024x768 /f >/dev/null ||
+    fail "the Wine desktop's size could not be set"
+wine reg add 'HKCU\Control Panel\Desktop' /v DragFullWindows /d 1 /f >/dev/null ||
+    fail "dragging with the full window could not be set"
 # The regional settings start from the locale again (a change of an earlier run is dropped).
 wine reg delete 'HKCU\Control Panel\International' /f >/dev/null 2>&1 || true
+# The program starts only once every Wine process of the set-up has ended: a desktop that one
+# of them opened before the settings above were complete (in a new prefix none are there yet)
+# would otherwise be the one the program's window lands in.
+WINEPREFIX="$RESCUERS_WINEPREFIX" /usr/lib/wine/wineserver -w ||
+    fail "the Wine processes of the set-up did not end"
 profile_unix="$RESCUERS_WINEPREFIX/drive_c/users/${USER:-$(id -un)}"
 profile_windows="C:\\users\\${USER:-$(id -un)}"
 mkdir -p "$profile_unix"
 rm -f "$profile_unix"/*.txt
 
 # ---- 1. The window ---------------------------------------------------------------------------
-zip=$(ls "$dist"/rescuers-*-win64.zip)
-unzip -q "$zip" -d "$tmp/app"
-program=$(ls "$tmp"/app/rescuers-*-win64/rescuers.exe)
+zip=$(ls "$dist"/rescuers-*-win64.zip) || fail "no zip package in $dist"
+unzip -q "$zip" -d "$tmp/app" || fail "$zip could not be unpacked"
+program=$(ls "$tmp"/app/rescuers-*-win64/rescuers.exe) || fail "the zip holds no rescuers.exe"
 LC_ALL=ru_RU.UTF-8 RESCUERS_WINE_BARE=1 "$wine_run" "$program" >"$tmp/rescuers.log" 2>&1 &
 app_pid=$!
 read -r x y w h < <(probe window "$caption" 90) ||
     fail "no window captioned \"$caption\" appeared"
 log "window \"$caption\" at $x,$y, ${w}x$h"
 
-desktop=$(xdotool search --name 'Wine desktop' | head -n1)
-[ -n "$desktop" ] || fail "no Wine desktop window on $DISPLAY"
-read -r dx dy < <(xwininfo -id "$desktop" | awk '/Absolute upper-left X/{x=$NF} /Absolute upper-left Y/{y=$NF} END{print x, y}')
-xdotool mousemove $((dx + x + w / 2)) $((dy + y + 8)) click 1 # the caption bar
-xdotool windowfocus --sync "$desktop"
+# The desktop's X window, shown, 1024 x 768: the one the program's window stands in.
+find_desktop() {
+    desktop=$(xdotool search --onlyvisible --name ' - Wine desktop$' | head -n1) &&
+        [ -n "$desktop" ] && desktop_info=$(xwininfo -id "$desktop") &&
+        grep -q 'Width: 1024$' <<<"$desktop_info" && grep -q 'Height: 768$' <<<"$desktop_info"
+}
+desktop=""
+desktop_info=""
+poll 30 find_desktop ||
+    fail "no shown 1024x768 Wine desktop window on $DISPLAY (${desktop:-none}: $desktop_info)"
+dx=$(awk '/Absolute upper-left X/{print $NF}' <<<"$desktop_info")
+dy=$(awk '/Absolute upper-left Y/{print $NF}' <<<"$desktop_info")
+if [ -z "$dx" ] || [ -z "$dy" ]; then fail "the Wine desktop's place is unknown: $desktop_info"; fi
+xdotool mousemove $((dx + x + w / 2)) $((dy + y + 8)) click 1 || # the caption bar
+    fail "the click on the window's caption bar could not be made"
+xdotool windowfocus --sync "$desktop" || fail "the Wine desktop did not take the keyboard focus"
 
-key() { xdotool key --clearmodifiers "$@"; }
+key() { xdotool key --clearmodifiers "$@" || fail "the keys $* could not be sent"; }
 
 # Enter in the result box calculates. (The box is clicked first: after a message box that the
 # probe closed, Wine leaves the keyboard elsewhere.)
 calculate() {
-    xdotool mousemove $((dx + x + w / 2)) $((dy + y + h - 40)) click 1
+    xdotool mousemove $((dx + x + w / 2)) $((dy + y + h - 40)) click 1 ||
+        fail "the click into the result box could not be made"
     key Return
 }
 
@@ -125,9 +146,9 @@ quick_save() {
     [ "$(sed -n 1p <<<"$box")" = "none" ] || fail "the confirmation shows an icon: $box"
     [ "$(sed -n 2p <<<"$box")" = "Файл сохранён в $profile_windows" ] ||
         fail "the confirmation says \"$(sed -n 2p <<<"$box")\", not the profile folder"
-    probe press "$title" 1
+    probe press "$title" 1 || fail "the confirmation's button could not be pressed"
     probe gone "$title" 10 || fail "the confirmation did not close"
-    comm -13 <(echo "$before") <(ls "$profile_unix"/*.txt | sort)
+    comm -13 <(echo "$before") <(ls "$profile_unix"/*.txt | sort) || fail "no report in the profile"
 }
 
 # is_stop_icon "icon X Y W H": the system's stop icon is the red one (a red disc with a white
@@ -150,11 +171,11 @@ expected() { # NAME SEPARATOR: the example's six lines in code page 1251 with CR
 
 # ---- 2. Enter calculates; quick save ---------------------------------------------------------
 calculate
-file=$(quick_save)
+file=$(quick_save) || fail "the first quick save failed"
 [ "$(wc -l <<<"$file")" -eq 1 ] && [ -f "$file" ] || fail "quick save made no single new file: $file"
 [[ "$(basename "$file")" =~ ^[1-9][0-9]?-[1-9][0-9]?-[0-9]{4}_[0-9]{1,2}-[0-9]{1,2}-[0-9]{1,2}\.txt$ ]] ||
     fail "the report's name $(basename "$file") is not D-M-YYYY_H-M-S.txt"
-expected "Chip 150 60 25" , >"$tmp/expected-comma.txt"
+expected "Chip 150 60 25" , >"$tmp/expected-comma.txt" || fail "the example lines could not be read"
 cmp "$file" "$tmp/expected-comma.txt" || fail "the report differs from the example with \",\""
 log "quick save wrote $(basename "$file") into the profile folder, $(stat -c %s "$file") bytes"
 
@@ -168,8 +189,8 @@ for _ in $(seq 30); do
     [ "$(date +%s)" -gt "$first_second" ] && break
     sleep 0.1
 done
-file=$(quick_save)
-expected "Chip 150 60 25" . >"$tmp/expected-point.txt"
+file=$(quick_save) || fail "the quick save after the change of the decimal symbol failed"
+expected "Chip 150 60 25" . >"$tmp/expected-point.txt" || fail "the example lines could not be read"
 cmp "$file" "$tmp/expected-point.txt" || fail "after the change to \".\" the report still differs"
 log "after WM_SETTINGCHANGE the next calculation used \".\""
 
@@ -179,14 +200,14 @@ log "after WM_SETTINGCHANGE the next calculation used \".\""
 now=$(date -u +%s)
 for s in $(seq 0 60); do
     f="$profile_unix/$(date -u -d "@$((now + s))" +%-d-%-m-%Y_%-H-%-M-%-S).txt"
-    echo "old" >"$f" && chmod 444 "$f"
+    { echo "old" >"$f" && chmod 444 "$f"; } || fail "the read-only file $f could not be made"
 done
 key alt
 key Right Right Return
 box=$(probe box "$title" 20) || fail "no error box titled \"$title\""
 is_stop_icon "$(sed -n 1p <<<"$box")" || fail "the error box shows no stop icon: $box"
 [ "$(sed -n 2p <<<"$box")" = "File access denied." ] || fail "the error box says: $box"
-probe press "$title" 1
+probe press "$title" 1 || fail "the error box's button could not be pressed"
 probe gone "$title" 10 || fail "the error box did not close"
 grep -L '^old$' $(find "$profile_unix" -maxdepth 1 -name '*.txt' -perm 444) | grep -q . &&
     fail "a read-only report was written"
@@ -195,17 +216,17 @@ log "a save onto a read-only file showed the stop box with \"File access denied.
 
 # ---- 5. Snapping while the window is dragged -------------------------------------------------
 key alt+s # Snap X becomes Snap V
-read -r x y w h < <(probe window "$caption" 5)
+read -r x y w h < <(probe window "$caption" 5) || fail "the window is gone after snapping was switched on"
 at_x() { [ "$(probe window "$caption" 1 | cut -d' ' -f1)" = "$1" ]; }
 grab_x=$((dx + x + w / 2))
 grab_y=$((dy + y + 10)) # the caption bar
-xdotool mousemove "$grab_x" "$grab_y" mousedown 1
-xdotool mousemove $((grab_x - x + 60)) "$grab_y"
+xdotool mousemove "$grab_x" "$grab_y" mousedown 1 || fail "the caption bar could not be grabbed"
+xdotool mousemove $((grab_x - x + 60)) "$grab_y" || fail "the pointer could not be moved"
 poll 10 at_x 60 || fail "the dragged window did not follow the pointer to x=60"
-xdotool mousemove $((grab_x - x + 8)) "$grab_y"
+xdotool mousemove $((grab_x - x + 8)) "$grab_y" || fail "the pointer could not be moved"
 poll 10 at_x 0 || fail "8 pixels from the edge, the dragged window did not snap to x=0"
 log "while dragged 8 pixels from the left edge, the window is at x=0"
-xdotool mouseup 1
+xdotool mouseup 1 || fail "the mouse button could not be released"
 poll 10 at_x 0 || fail "the window left the edge when it was released"
 
 # ---- 6. The installer and its uninstaller ----------------------------------------------------
@@ -215,8 +236,8 @@ app_pid=""
 installed="$profile_unix/AppData/Local/Programs/rescuers"
 shortcut="$profile_unix/AppData/Roaming/Microsoft/Windows/Start Menu/Programs/rescuers.lnk"
 key_path='HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\rescuers'
-setup=$(ls "$dist"/rescuers-*-setup.exe)
-wine "$setup" /S
+setup=$(ls "$dist"/rescuers-*-setup.exe) || fail "no installer in $dist"
+wine "$setup" /S || fail "the silent installation failed"
 [ -f "$installed/rescuers.exe" ] && [ -f "$installed/platforms/qwindows.dll" ] ||
     fail "the installer put no program into $installed"
 [ -f "$shortcut" ] || fail "the installer made no Start-menu shortcut"
@@ -227,7 +248,7 @@ staged=$(cd "$tmp"/app/rescuers-*-win64 && find . -type f | sort)
     fail "the installed files differ from the zip's"
 log "installed silently: $(wc -l <<<"$staged") files, shortcut, uninstaller registered"
 
-wine "$installed/uninstall.exe" /S
+wine "$installed/uninstall.exe" /S || fail "the silent uninstallation failed"
 # The uninstaller copies itself away and works from there: its end is the folder's end.
 poll 60 test ! -e "$installed" || fail "the uninstaller left $installed: $(ls -A "$installed")"
 [ ! -e "$shortcut" ] || fail "the uninstaller left the shortcut"
