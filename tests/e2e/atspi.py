@@ -27,12 +27,18 @@ program and must be the only one of its kind.
 
 Every wait is for a condition, bounded by a deadline; a failure prints why and exits 1.
 """
+import os
 import re
 import signal
 import sys
 import time
 
 import pyatspi
+
+# The characters and the fields' ranges as the program is built with them (calc/Presets.h),
+# read by the golden tables' generator, the one reader of that header.
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "golden"))
+import make_golden  # noqa: E402
 
 DEADLINE_S = 30
 
@@ -110,7 +116,12 @@ def main_frame(app):
         app, pyatspi.ROLE_FRAME, "Расчёт физических параметров спасателей"))
 
 
-FIELDS = [("Рост чела", 140, 230, 150), ("Масса чела", 30, 170, 60), ("Max груз чела", 20, 200, 25)]
+CHARACTERS = [text for text, _, _, _ in make_golden.presets_of_header(make_golden.PRESETS_HEADER)]
+# Each field: its label, its range, and its value at start (the first character's suggestions,
+# and the load the window starts with).
+FIELDS = [(label, lowest, highest, start) for label, (lowest, highest), start in zip(
+    ["Рост чела", "Масса чела", "Max груз чела"], make_golden.field_ranges_of_header(),
+    make_golden.presets_of_header(make_golden.PRESETS_HEADER)[0][2:] + (25,))]
 
 
 def check_tree(frame):
@@ -142,10 +153,13 @@ def check_tree(frame):
                        (pyatspi.ROLE_COMBO_BOX, "Спасатель")]:
         if find_one(frame, role, name) is None:
             problems.append(f"no {pyatspi.Atspi.role_get_name(role)} named {name!r}")
-    shown = [item.name for item in find_all(frame, pyatspi.ROLE_LIST_ITEM)
-             if item.getState().contains(pyatspi.STATE_SELECTED)]
-    if shown != ["Chip"]:
-        problems.append(f"the list's selected entries are {shown}, not ['Chip']")
+    entries = find_all(frame, pyatspi.ROLE_LIST_ITEM)
+    if [item.name for item in entries] != CHARACTERS:
+        problems.append(f"the list's entries are {[item.name for item in entries]}, not the "
+                        f"characters of calc/Presets.h {CHARACTERS}")
+    shown = [item.name for item in entries if item.getState().contains(pyatspi.STATE_SELECTED)]
+    if shown != CHARACTERS[:1]:
+        problems.append(f"the list's selected entries are {shown}, not {CHARACTERS[:1]}")
     unnamed = [n.getRoleName() for n in walk(frame)
                if n.getRole() in (pyatspi.ROLE_PUSH_BUTTON, pyatspi.ROLE_SPIN_BUTTON,
                                   pyatspi.ROLE_COMBO_BOX, pyatspi.ROLE_TEXT) and not n.name]

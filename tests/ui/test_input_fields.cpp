@@ -374,7 +374,9 @@ protected:
     void ExpectPresetApplied(int index) const {
         SCOPED_TRACE(testing::Message() << "preset " << Preset(index).ListText);
         static constexpr double kHeightsCm[] = {6.985, 7.62, 9.652, 7.366};
-        static_assert(std::size(kHeightsCm) == calc::RescuerPresets.size());
+        static_assert(std::size(kHeightsCm) == calc::RescuerPresets.size(),
+                      "a character without its height in centimetres in kHeightsCm here: write "
+                      "the first line's number of its example (tests/data/example_lines.txt)");
         EXPECT_EQ(form->SpinEdit1->Text(), QString::number(Preset(index).HumanHeightCm));
         EXPECT_EQ(form->SpinEdit2->Text(), QString::number(Preset(index).HumanMassKg));
         EXPECT_EQ(form->State.RescuerHeightCm, kHeightsCm[index]);
