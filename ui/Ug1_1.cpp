@@ -31,6 +31,7 @@
 #include "ui/TComboBox.h"
 #include "ui/TSaveDialog.h"
 #include "ui/TSpinEdit.h"
+#include "ui/Texts.h"
 
 // Made at build time from the SVG sources (ui/resources/Pictures.cmake).
 #include "RescuersPictures.h"
@@ -121,7 +122,7 @@ QChar TForm1::TypedSeparator() const {
 }
 
 void TForm1::BuildLayout() {
-    setWindowTitle(QString::fromUtf8("Расчёт физических параметров спасателей"));
+    setWindowTitle(QString::fromUtf8(texts::kCaption));
     QIcon icon;
     for (const pictures::TPicture& picture :
          {pictures::MainIcon16, pictures::MainIcon32, pictures::MainIcon48}) {
@@ -144,9 +145,9 @@ void TForm1::BuildLayout() {
     auto* area = new QWidget(client);
     area->setGeometry(kInnerBorder, kInnerBorder, kClientWidth, kClientHeight);
 
-    Label1 = MakeLabel(area, "Рост чела", {32, 12, 66, 16});
-    Label2 = MakeLabel(area, "Масса чела", {24, 36, 76, 16});
-    Label3 = MakeLabel(area, "Max груз чела", {8, 64, 93, 16});
+    Label1 = MakeLabel(area, texts::kLabel1, {32, 12, 66, 16});
+    Label2 = MakeLabel(area, texts::kLabel2, {24, 36, 76, 16});
+    Label3 = MakeLabel(area, texts::kLabel3, {8, 64, 93, 16});
 
     Memo1 = new QPlainTextEdit(area);
     Memo1->setGeometry(4, 92, 433, 121);
@@ -157,7 +158,7 @@ void TForm1::BuildLayout() {
     Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     Memo1->setTabChangesFocus(true);
     Memo1->setFocusPolicy(Qt::StrongFocus);
-    Memo1->setAccessibleName(QString::fromUtf8("Результаты расчёта"));
+    Memo1->setAccessibleName(QString::fromUtf8(texts::kMemo1Name));
 
     using calc::HumanHeightCmRange, calc::HumanMassKgRange, calc::HumanLoadKgRange;
     SpinEdit1 = MakeSpinEdit(area, {108, 4, 45, 26}, HumanHeightCmRange.MinValue,
@@ -167,7 +168,7 @@ void TForm1::BuildLayout() {
     SpinEdit3 = MakeSpinEdit(area, {108, 60, 45, 26}, HumanLoadKgRange.MinValue,
                              HumanLoadKgRange.MaxValue, 25, Label3);
 
-    BitBtn1 = new QPushButton(QStringLiteral("OK"), area);
+    BitBtn1 = new QPushButton(QString::fromUtf8(texts::kBitBtn1Caption), area);
     BitBtn1->setGeometry(248, 48, 81, 33);
     QIcon check;
     check.addPixmap(Pixmap(pictures::Check16), QIcon::Normal);
@@ -175,8 +176,8 @@ void TForm1::BuildLayout() {
     BitBtn1->setIcon(check);
     BitBtn1->setAutoDefault(false);
     // Its caption stays "OK"; a screen reader says what it does.
-    BitBtn1->setAccessibleName(QString::fromUtf8("Рассчитать"));
-    BitBtn1->setAccessibleDescription(QString::fromUtf8("Кнопка OK: рассчитать по трём полям"));
+    BitBtn1->setAccessibleName(QString::fromUtf8(texts::kBitBtn1Name));
+    BitBtn1->setAccessibleDescription(QString::fromUtf8(texts::kBitBtn1Description));
     platform::BindHandler(context_.services, BitBtn1, &QPushButton::clicked, this,
                           &TForm1::BitBtn1Click);
 
@@ -189,10 +190,9 @@ void TForm1::BuildLayout() {
     ComboBox1->setMaxVisibleItems(8);
     ComboBox1->setEditable(false);
     ComboBox1->setCurrentIndex(0);
-    ComboBox1->setAccessibleName(QString::fromUtf8("Спасатель"));
+    ComboBox1->setAccessibleName(QString::fromUtf8(texts::kComboBox1Name));
     // Choosing with the arrow keys while the list is closed changes only the entry shown.
-    ComboBox1->setAccessibleDescription(
-        QString::fromUtf8("Спасатель применяется, когда список открыт и закрыт"));
+    ComboBox1->setAccessibleDescription(QString::fromUtf8(texts::kComboBox1Description));
     QPalette listPalette = ComboBox1->palette();
     listPalette.setColor(QPalette::Button, listPalette.color(QPalette::HighlightedText));
     listPalette.setColor(QPalette::Base, listPalette.color(QPalette::HighlightedText));
@@ -230,10 +230,10 @@ void TForm1::BuildMenu() {
     N1 = MainMenu1->addAction(QString());
     N3 = MainMenu1->addAction(QString());
     about1 = MainMenu1->addAction(QString());
-    SetMenuCaption(Snap1, QStringLiteral("Snap X"));
-    SetMenuCaption(N1, QString::fromUtf8("Сохранить в файл"));
-    SetMenuCaption(N3, QString::fromUtf8("Быстрое сохранение"));
-    SetMenuCaption(about1, QStringLiteral("about"));
+    SetMenuCaption(Snap1, QString::fromUtf8(texts::kSnapOff));
+    SetMenuCaption(N1, QString::fromUtf8(texts::kN1Caption));
+    SetMenuCaption(N3, QString::fromUtf8(texts::kN3Caption));
+    SetMenuCaption(about1, QString::fromUtf8(texts::kAbout1Caption));
 
     platform::BindHandler(context_.services, Snap1, &QAction::triggered, this, &TForm1::Snap1Click);
     platform::BindHandler(context_.services, N1, &QAction::triggered, this, &TForm1::N1Click);

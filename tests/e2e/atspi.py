@@ -40,6 +40,21 @@ import pyatspi
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "golden"))
 import make_golden  # noqa: E402
 
+
+def read_texts():
+    """The window's own texts by their keys (tests/data/texts.txt, the words of ui/Texts.h)."""
+    path = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "data", "texts.txt")
+    texts = {}
+    with open(path, encoding="utf-8") as f:
+        for line in f:
+            m = re.match(r'^([A-Za-z0-9]+) "(.*)"$', line.rstrip("\n"))
+            if m:
+                texts[m.group(1)] = m.group(2).replace("\\n", "\n")
+    return texts
+
+
+TEXTS = read_texts()
+
 DEADLINE_S = 30
 
 
@@ -113,14 +128,14 @@ def action(node, name):
 
 def main_frame(app):
     return wait_for("the main window in the accessibility tree", lambda: find_one(
-        app, pyatspi.ROLE_FRAME, "Расчёт физических параметров спасателей"))
+        app, pyatspi.ROLE_FRAME, TEXTS["Caption"]))
 
 
 CHARACTERS = [text for text, _, _, _ in make_golden.presets_of_header(make_golden.PRESETS_HEADER)]
 # Each field: its label, its range, and its value at start (the first character's suggestions,
 # and the load the window starts with).
 FIELDS = [(label, lowest, highest, start) for label, (lowest, highest), start in zip(
-    ["Рост чела", "Масса чела", "Max груз чела"], make_golden.field_ranges_of_header(),
+    [TEXTS["Label1"], TEXTS["Label2"], TEXTS["Label3"]], make_golden.field_ranges_of_header(),
     make_golden.presets_of_header(make_golden.PRESETS_HEADER)[0][2:] + (25,))]
 
 
@@ -148,9 +163,9 @@ def check_tree(frame):
                 problems.append(f"{name!r} has an unnamed arrow button")
     if len(find_all(frame, pyatspi.ROLE_SPIN_BUTTON)) != 3:
         problems.append("not three spin buttons")
-    for role, name in [(pyatspi.ROLE_TEXT, "Результаты расчёта"),
-                       (pyatspi.ROLE_PUSH_BUTTON, "Рассчитать"),
-                       (pyatspi.ROLE_COMBO_BOX, "Спасатель")]:
+    for role, name in [(pyatspi.ROLE_TEXT, TEXTS["Memo1Name"]),
+                       (pyatspi.ROLE_PUSH_BUTTON, TEXTS["BitBtn1Name"]),
+                       (pyatspi.ROLE_COMBO_BOX, TEXTS["ComboBox1Name"])]:
         if find_one(frame, role, name) is None:
             problems.append(f"no {pyatspi.Atspi.role_get_name(role)} named {name!r}")
     entries = find_all(frame, pyatspi.ROLE_LIST_ITEM)
@@ -170,7 +185,7 @@ def check_tree(frame):
 
 
 def result_text(frame):
-    box = find_one(frame, pyatspi.ROLE_TEXT, "Результаты расчёта")
+    box = find_one(frame, pyatspi.ROLE_TEXT, TEXTS["Memo1Name"])
     text = box.queryText()
     return text.getText(0, text.characterCount)
 
@@ -180,7 +195,7 @@ def calculate(frame, values):
         spin = find_one(frame, pyatspi.ROLE_SPIN_BUTTON, name)
         spin.queryValue().currentValue = float(wanted)
     before = result_text(frame)
-    action(find_one(frame, pyatspi.ROLE_PUSH_BUTTON, "Рассчитать"), "Press")()
+    action(find_one(frame, pyatspi.ROLE_PUSH_BUTTON, TEXTS["BitBtn1Name"]), "Press")()
     text = wait_for("six lines in the result box",
                     lambda: (lambda t: t if t != before and t.count("\n") == 5 else None)(
                         result_text(frame)))

@@ -21,6 +21,7 @@
 #include "tests/support/WindowTest.h"
 #include "ui/TComboBox.h"
 #include "ui/TSpinEdit.h"
+#include "ui/Texts.h"
 
 namespace {
 
@@ -50,7 +51,7 @@ TEST_F(MainWindowTest, StartsWithChipAppliedAndAnEmptyBox) {
 }
 
 TEST_F(MainWindowTest, IsLaidOutAsDesigned) {
-    EXPECT_EQ(form->windowTitle(), QString::fromUtf8("Расчёт физических параметров спасателей"));
+    EXPECT_EQ(form->windowTitle(), QString::fromUtf8(ui::texts::kCaption));
     EXPECT_TRUE(form->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
     EXPECT_EQ(form->minimumSize(), form->maximumSize()) << "the window cannot be resized";
 
@@ -71,10 +72,10 @@ TEST_F(MainWindowTest, IsLaidOutAsDesigned) {
         SCOPED_TRACE(p.name);
         EXPECT_EQ(p.widget->geometry(), p.geometry);
     }
-    EXPECT_EQ(form->Label1->text(), QString::fromUtf8("Рост чела"));
-    EXPECT_EQ(form->Label2->text(), QString::fromUtf8("Масса чела"));
-    EXPECT_EQ(form->Label3->text(), QString::fromUtf8("Max груз чела"));
-    EXPECT_EQ(form->BitBtn1->text(), "OK");
+    EXPECT_EQ(form->Label1->text(), QString::fromUtf8(ui::texts::kLabel1));
+    EXPECT_EQ(form->Label2->text(), QString::fromUtf8(ui::texts::kLabel2));
+    EXPECT_EQ(form->Label3->text(), QString::fromUtf8(ui::texts::kLabel3));
+    EXPECT_EQ(form->BitBtn1->text(), QString::fromUtf8(ui::texts::kBitBtn1Caption));
     EXPECT_FALSE(form->BitBtn1->icon().isNull());
     EXPECT_TRUE(form->Memo1->isReadOnly());
     EXPECT_EQ(form->Memo1->lineWrapMode(), QPlainTextEdit::NoWrap);
@@ -93,9 +94,9 @@ TEST_F(MainWindowTest, MenuBarHoldsTheFourItemsWithTheirAccessKeys) {
     EXPECT_EQ(items[1], form->N1);
     EXPECT_EQ(items[2], form->N3);
     EXPECT_EQ(items[3], form->about1);
-    EXPECT_EQ(form->Snap1->text(), "&Snap X");
-    EXPECT_EQ(form->N1->text(), QString::fromUtf8("Сохранить в файл"));
-    EXPECT_EQ(form->N3->text(), QString::fromUtf8("Быстрое сохранение"));
+    EXPECT_EQ(form->Snap1->text(), "&" + QString::fromUtf8(ui::texts::kSnapOff));
+    EXPECT_EQ(form->N1->text(), QString::fromUtf8(ui::texts::kN1Caption));
+    EXPECT_EQ(form->N3->text(), QString::fromUtf8(ui::texts::kN3Caption));
     EXPECT_EQ(form->about1->text(), "&about");
     EXPECT_TRUE(form->Snap1->isCheckable());
     EXPECT_FALSE(form->Snap1->isChecked());
