@@ -30,7 +30,10 @@ TEST(ProofDomain, NumbersEveryInputOfTheFieldsOnce) {
                     in.m <= kMassMax && in.l >= kLoadMin && in.l <= kLoadMax);
     }
     EXPECT_EQ(InputsOfStride(1), kInputs);
-    EXPECT_EQ(InputsOfStride(11), 844514);
+    // Every 11th input: the last one taken is the last below the domain's end.
+    const std::int64_t taken = InputsOfStride(11);
+    EXPECT_LT((taken - 1) * 11, kInputs);
+    EXPECT_GE(taken * 11, kInputs);
 }
 
 class ProofDifferences : public ::testing::Test {

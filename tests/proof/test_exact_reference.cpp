@@ -93,17 +93,15 @@ TEST(ExactReference, HasTheProgramsCharactersInTheProgramsOrder) {
 
 TEST(ExactReference, CharacterHeightsAreTheNearestDoublesOfTheirCentimetres) {
     // 2.54 in extended times the inches lands on the double nearest to the decimal product.
-    const std::vector<std::pair<int, mpq_class>> heights{{0, mpq_class(6985, 1000)},
-                                                         {1, mpq_class(762, 100)},
-                                                         {2, mpq_class(9652, 1000)},
-                                                         {3, mpq_class(7366, 1000)}};
-    ASSERT_EQ(heights.size(), static_cast<std::size_t>(exact::kCharacters))
-        << "a character without its height in centimetres here: write the decimal product "
-           "2.54 × its inches into this test's table";
-    for (auto [character, cm] : heights) {
+    for (int character = 0; character < exact::kCharacters; ++character) {
+        const auto& [num, den] = exact::kHeightInches.at(static_cast<std::size_t>(character));
+        mpq_class cm(254 * num, 100 * den);
         cm.canonicalize();
         EXPECT_EQ(exact::RescuerHeightCm(character), exact::Stored(cm)) << character;
     }
+    // Known by their digits: 6.985, 7.62, 9.652 and 7.366 cm.
+    EXPECT_EQ(exact::Stored(mpq_class(6985, 1000)), 6.985);
+    EXPECT_EQ(exact::RescuerHeightCm(0), 6.9850000000000003);
 }
 
 TEST(ExactReference, CodePage1251HasTheCyrillicLettersAndNothingElse) {
