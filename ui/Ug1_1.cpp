@@ -290,12 +290,12 @@ void TForm1::ComboBox1CloseUp(QObject* /*Sender*/) {
 
 void TForm1::ApplyRescuerPreset(int index) {
     const calc::TRescuerPreset& preset = calc::RescuerPresets.at(static_cast<std::size_t>(index));
-    // The variable holds inches until the last step; setting the fields runs no handler, so
-    // nothing reads it in between.
-    State.RescuerHeightCm = preset.HeightInches;
+    // The fields first, then the height: setting the fields runs no handler, so nothing can
+    // see the order.
+    const double heightInches = preset.HeightInches;
     SpinEdit1->SetValue(preset.HumanHeightCm);
     SpinEdit2->SetValue(preset.HumanMassKg);
-    State.RescuerHeightCm = calc::InchesToCentimetres(State.RescuerHeightCm);
+    State.RescuerHeightCm = calc::InchesToCentimetres(heightInches);
 }
 
 // ---- The calculation -----------------------------------------------------------------
