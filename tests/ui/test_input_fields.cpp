@@ -13,8 +13,8 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QToolButton>
+#include <cstdlib>
 #include <functional>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -370,16 +370,21 @@ protected:
 
     // The fields hold the suggestions of the preset table's row, and RescuerHeightCm the
     // character's height: the double nearest to the centimetres of the first line of the
-    // character's examples ("Рост = 7,366 см" for Dale).
+    // character's example at its suggestions ("Рост = 7,366 см" for Dale).
     void ExpectPresetApplied(int index) const {
-        SCOPED_TRACE(testing::Message() << "preset " << Preset(index).ListText);
-        static constexpr double kHeightsCm[] = {6.985, 7.62, 9.652, 7.366};
-        static_assert(std::size(kHeightsCm) == calc::RescuerPresets.size(),
-                      "a character without its height in centimetres in kHeightsCm here: write "
-                      "the first line's number of its example (tests/data/example_lines.txt)");
-        EXPECT_EQ(form->SpinEdit1->Text(), QString::number(Preset(index).HumanHeightCm));
-        EXPECT_EQ(form->SpinEdit2->Text(), QString::number(Preset(index).HumanMassKg));
-        EXPECT_EQ(form->State.RescuerHeightCm, kHeightsCm[index]);
+        const calc::TRescuerPreset& preset = Preset(index);
+        SCOPED_TRACE(testing::Message() << "preset " << preset.ListText);
+        const std::string first =
+            testsupport::ExampleLines(std::string(preset.ListText) + " " +
+                                      std::to_string(preset.HumanHeightCm) + " " +
+                                      std::to_string(preset.HumanMassKg) + " 25")
+                .at(0);
+        const std::size_t number = first.find("= ") + 2;
+        const std::string cm =
+            testsupport::WithSeparator({first.substr(number, first.rfind(' ') - number)}, '.')[0];
+        EXPECT_EQ(form->SpinEdit1->Text(), QString::number(preset.HumanHeightCm));
+        EXPECT_EQ(form->SpinEdit2->Text(), QString::number(preset.HumanMassKg));
+        EXPECT_EQ(form->State.RescuerHeightCm, std::strtod(cm.c_str(), nullptr)) << first;
     }
 
     // The index that was selected at each close-up, in order.
