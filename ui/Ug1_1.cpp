@@ -28,6 +28,7 @@
 #include "platform/Services.h"
 #include "platform/WindowFrame.h"
 #include "ui/Accessibility.h"
+#include "ui/Layout.h"
 #include "ui/TComboBox.h"
 #include "ui/TSaveDialog.h"
 #include "ui/TSpinEdit.h"
@@ -61,14 +62,7 @@ QFont WindowFont() {
 
 namespace {
 
-// The layout's client area, and the one-pixel inner border around it.
-constexpr int kClientWidth = 440;
-constexpr int kClientHeight = 218;
-constexpr int kInnerBorder = 1;
-// Limits of the window's outer size, frame included.
-constexpr int kOuterWidth = 450;
-constexpr int kMinOuterHeight = 275;
-constexpr int kMaxOuterHeight = 279;
+using namespace layout;
 
 QLabel* MakeLabel(QWidget* parent, const char* utf8, QRect geometry) {
     auto* label = new QLabel(QString::fromUtf8(utf8), parent);
@@ -145,12 +139,12 @@ void TForm1::BuildLayout() {
     auto* area = new QWidget(client);
     area->setGeometry(kInnerBorder, kInnerBorder, kClientWidth, kClientHeight);
 
-    Label1 = MakeLabel(area, texts::kLabel1, {32, 12, 66, 16});
-    Label2 = MakeLabel(area, texts::kLabel2, {24, 36, 76, 16});
-    Label3 = MakeLabel(area, texts::kLabel3, {8, 64, 93, 16});
+    Label1 = MakeLabel(area, texts::kLabel1, kLabel1);
+    Label2 = MakeLabel(area, texts::kLabel2, kLabel2);
+    Label3 = MakeLabel(area, texts::kLabel3, kLabel3);
 
     Memo1 = new QPlainTextEdit(area);
-    Memo1->setGeometry(4, 92, 433, 121);
+    Memo1->setGeometry(kMemo1);
     Memo1->setReadOnly(true);
     Memo1->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     Memo1->setLineWrapMode(QPlainTextEdit::NoWrap);
@@ -161,15 +155,15 @@ void TForm1::BuildLayout() {
     Memo1->setAccessibleName(QString::fromUtf8(texts::kMemo1Name));
 
     using calc::HumanHeightCmRange, calc::HumanMassKgRange, calc::HumanLoadKgRange;
-    SpinEdit1 = MakeSpinEdit(area, {108, 4, 45, 26}, HumanHeightCmRange.MinValue,
+    SpinEdit1 = MakeSpinEdit(area, kSpinEdit1, HumanHeightCmRange.MinValue,
                              HumanHeightCmRange.MaxValue, 150, Label1);
-    SpinEdit2 = MakeSpinEdit(area, {108, 32, 45, 26}, HumanMassKgRange.MinValue,
-                             HumanMassKgRange.MaxValue, 60, Label2);
-    SpinEdit3 = MakeSpinEdit(area, {108, 60, 45, 26}, HumanLoadKgRange.MinValue,
-                             HumanLoadKgRange.MaxValue, 25, Label3);
+    SpinEdit2 = MakeSpinEdit(area, kSpinEdit2, HumanMassKgRange.MinValue, HumanMassKgRange.MaxValue,
+                             60, Label2);
+    SpinEdit3 = MakeSpinEdit(area, kSpinEdit3, HumanLoadKgRange.MinValue, HumanLoadKgRange.MaxValue,
+                             25, Label3);
 
     BitBtn1 = new QPushButton(QString::fromUtf8(texts::kBitBtn1Caption), area);
-    BitBtn1->setGeometry(248, 48, 81, 33);
+    BitBtn1->setGeometry(kBitBtn1);
     QIcon check;
     check.addPixmap(Pixmap(pictures::Check16), QIcon::Normal);
     check.addPixmap(Pixmap(pictures::CheckDisabled16), QIcon::Disabled);
@@ -182,7 +176,7 @@ void TForm1::BuildLayout() {
                           &TForm1::BitBtn1Click);
 
     ComboBox1 = new TComboBox(area);
-    ComboBox1->setGeometry(196, 12, 173, 24);
+    ComboBox1->setGeometry(kComboBox1);
     for (const calc::TRescuerPreset& preset : calc::RescuerPresets) {
         ComboBox1->addItem(QString::fromLatin1(preset.ListText.data(),
                                                static_cast<qsizetype>(preset.ListText.size())));
