@@ -368,17 +368,21 @@ protected:
     }
     static int LastEntry() { return static_cast<int>(calc::RescuerPresets.size()) - 1; }
 
+    // The example of the shared file at a character's suggestions and the load at start
+    // ("Dale 157 69 25").
+    static std::string SuggestedExample(int index) {
+        const calc::TRescuerPreset& preset = Preset(index);
+        return std::string(preset.ListText) + " " + std::to_string(preset.HumanHeightCm) + " " +
+               std::to_string(preset.HumanMassKg) + " 25";
+    }
+
     // The fields hold the suggestions of the preset table's row, and RescuerHeightCm the
     // character's height: the double nearest to the centimetres of the first line of the
     // character's example at its suggestions ("Рост = 7,366 см" for Dale).
     void ExpectPresetApplied(int index) const {
         const calc::TRescuerPreset& preset = Preset(index);
         SCOPED_TRACE(testing::Message() << "preset " << preset.ListText);
-        const std::string first =
-            testsupport::ExampleLines(std::string(preset.ListText) + " " +
-                                      std::to_string(preset.HumanHeightCm) + " " +
-                                      std::to_string(preset.HumanMassKg) + " 25")
-                .at(0);
+        const std::string first = testsupport::ExampleLines(SuggestedExample(index)).at(0);
         const std::size_t number = first.find("= ") + 2;
         const std::string cm =
             testsupport::WithSeparator({first.substr(number, first.rfind(' ') - number)}, '.')[0];
@@ -481,8 +485,8 @@ TEST_F(CharacterListTest, EnterWithTheDropDownOpenAppliesTheEntryWithoutCalculat
     EXPECT_EQ(QApplication::focusWidget(), form->ComboBox1);
 
     QTest::keyClick(form->ComboBox1, Qt::Key_Return);
-    ASSERT_EQ(Preset(LastEntry()).ListText, "Dale");
-    EXPECT_EQ(form->Memo1Text(), ExpectedBox("Dale 157 69 25")) << "the second Enter calculates";
+    EXPECT_EQ(form->Memo1Text(), ExpectedBox(SuggestedExample(LastEntry())))
+        << "the second Enter calculates";
     EXPECT_EQ(closeUps.size(), 1u);
 }
 
