@@ -16,17 +16,22 @@ struct TRescuerPreset {
     std::int32_t HumanMassKg;   // suggested human mass, goes into SpinEdit2
 };
 
-// The row index is the list index: the character list shows these texts in this order.
-inline constexpr std::array<TRescuerPreset, 4> RescuerPresets{{
+// The row index is the list index: the character list shows these texts in this order. This
+// table is the one list of the characters: its size is counted from its rows, and everything
+// else that knows the characters (the list, the proof's domain, the reference's heights, the
+// golden tables, the example lines, the screen reader's test, the start-up benchmark's plain
+// window) takes them from here or fails its build or its test, naming what to change.
+inline constexpr auto RescuerPresets = std::to_array<TRescuerPreset>({
     {"Chip", 2.75, 150, 60},
     {"Gadget Hackwrench", 3.0, 160, 70},
     {"Monterey Jack", 3.8, 200, 130},
     {"Dale", 2.9, 157, 69},
-}};
+});
 
 // The ranges of the three fields a calculation reads: the human's height (cm), body mass (kg)
-// and maximum load (kg). Copies elsewhere (the golden tables' generator, the end-to-end test of
-// what screen readers see, the start-up benchmark's plain window) are checked against these.
+// and maximum load (kg). The golden tables' generator keeps a copy that it checks against these;
+// the proof's domain, the end-to-end test of what screen readers see and the start-up
+// benchmark's plain window read them from here.
 struct TFieldRange {
     std::int32_t MinValue;
     std::int32_t MaxValue;

@@ -40,7 +40,7 @@ FOLDERS = {
     "tests/golden": None,
     "bench/calc": "calc",
     "bench/extended": "calc",
-    "bench/startup": None,
+    "bench/startup": "calc",
     "fuzz/calc": "calc",
     "fuzz/platform": "platform",
     "fuzz/ui": "ui",

@@ -1,12 +1,30 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that rescuers needs, and generates the locales the tests run in.
-# Safe to run again: it installs only what is missing.
-#   scripts/setup.sh          everything: building, running, testing, benchmarks, cross builds
-#   scripts/setup.sh run      only what building and running the program needs
+# Safe to run again: it installs only what is missing. The packages come in three tiers, each
+# with what building and running needs:
+#   scripts/setup.sh run        building and running the program (scripts/run.sh)
+#   scripts/setup.sh test       and the tests, benchmarks, fuzzers and the format check on this
+#                               machine, with the locales they run in (scripts/test.sh)
+#   scripts/setup.sh cross      and the cross builds: arm64 (compiler, emulator) and Windows
+#                               (mingw-w64, Wine, NSIS)
+#   scripts/setup.sh            all three (CI; the Windows program's tests need test and cross)
+# Tiers may be combined: scripts/setup.sh test cross.
 set -euo pipefail
-what="${1:-all}"
+if [ $# -eq 0 ]; then set -- run test cross; fi
+tier_test=0 tier_cross=0
+for tier in "$@"; do
+    case "$tier" in
+    run) ;; # in every tier
+    test) tier_test=1 ;;
+    cross) tier_cross=1 ;;
+    *)
+        echo "usage: $0 [run] [test] [cross]" >&2
+        exit 2
+        ;;
+    esac
+done
 
-# Building and running the program.
+# Tier run: building and running the program (every tier).
 packages=(
     g++ cmake ninja-build pkgconf
     qt6-base-dev qt6-base-dev-tools libgl-dev libxcb1-dev libfontconfig-dev
@@ -16,8 +34,8 @@ packages=(
     qt6-qpa-plugins qt6-wayland fonts-dejavu-core qt6-translations-l10n
 )
 
-# Testing, benchmarks, the format check and the cross builds.
-if [ "$what" != run ]; then
+# Tier test: the tests, benchmarks, fuzzers and the format check on this machine.
+if [ "$tier_test" -eq 1 ]; then
     packages+=(
         # the format check; the start-up benchmark's plain window draws its pictures with QtSvg
         git clang-format qt6-svg-dev
@@ -28,8 +46,6 @@ if [ "$what" != run ]; then
         valgrind
         # exact rationals for the reference that every input of the window is checked against
         libgmp-dev
-        # the calculation for arm64: a cross compiler and an emulator to run its tests
-        g++-aarch64-linux-gnu qemu-user
         # running the window (also on a headless machine) and driving it for real
         xvfb xauth xdotool wmctrl openbox x11-utils xclip
         locales util-linux python3 time
@@ -41,6 +57,14 @@ if [ "$what" != run ]; then
         orca speech-dispatcher speech-dispatcher-espeak-ng espeak-ng
         # checking the installed desktop files, the manual pages and the Debian package
         desktop-file-utils appstream man-db groff-base lintian
+    )
+fi
+
+# Tier cross: the cross builds and their tests under an emulator.
+if [ "$tier_cross" -eq 1 ]; then
+    packages+=(
+        # the calculation for arm64: a cross compiler and an emulator to run its tests
+        g++-aarch64-linux-gnu qemu-user
         # Windows: the cross compiler (posix threads, for Qt), the 64-bit Wine for the tests, NSIS
         # and zip for the installer and the portable zip, dpkg-dev for Qt's source package
         g++-mingw-w64-x86-64-posix wine64 nsis zip unzip dpkg-dev
@@ -65,7 +89,7 @@ fi
 
 # The tests run the window in Russian and English locales; a locale that is not generated
 # makes X window titles come out garbled.
-if [ "$what" = run ]; then
+if [ "$tier_test" -eq 0 ]; then
     exit 0
 fi
 need_gen=0

@@ -29,7 +29,8 @@ CASES = [
     ("fuzz/calc/fuzz_extended.cpp", ['#include "tests/calc/ExtendedCheck.h"',
                                      '#include "tests/support/ExampleLines.h"'], {2}),
     ("bench/startup/bare_window.cpp", ["#include <QtWidgets/QMainWindow>",
-                                       '#include "calc/Scaling.h"'], {2}),
+                                       '#include "calc/Presets.h"', '#include "ui/Ug1_1.h"'],
+     {3}),
 ]
 
 

@@ -28,9 +28,11 @@
 #include "platform/Services.h"
 #include "platform/WindowFrame.h"
 #include "ui/Accessibility.h"
+#include "ui/Layout.h"
 #include "ui/TComboBox.h"
 #include "ui/TSaveDialog.h"
 #include "ui/TSpinEdit.h"
+#include "ui/Texts.h"
 
 // Made at build time from the SVG sources (ui/resources/Pictures.cmake).
 #include "RescuersPictures.h"
@@ -60,14 +62,7 @@ QFont WindowFont() {
 
 namespace {
 
-// The layout's client area, and the one-pixel inner border around it.
-constexpr int kClientWidth = 440;
-constexpr int kClientHeight = 218;
-constexpr int kInnerBorder = 1;
-// Limits of the window's outer size, frame included.
-constexpr int kOuterWidth = 450;
-constexpr int kMinOuterHeight = 275;
-constexpr int kMaxOuterHeight = 279;
+using namespace layout;
 
 QLabel* MakeLabel(QWidget* parent, const char* utf8, QRect geometry) {
     auto* label = new QLabel(QString::fromUtf8(utf8), parent);
@@ -121,7 +116,7 @@ QChar TForm1::TypedSeparator() const {
 }
 
 void TForm1::BuildLayout() {
-    setWindowTitle(QString::fromUtf8("Расчёт физических параметров спасателей"));
+    setWindowTitle(QString::fromUtf8(texts::kCaption));
     QIcon icon;
     for (const pictures::TPicture& picture :
          {pictures::MainIcon16, pictures::MainIcon32, pictures::MainIcon48}) {
@@ -144,12 +139,12 @@ void TForm1::BuildLayout() {
     auto* area = new QWidget(client);
     area->setGeometry(kInnerBorder, kInnerBorder, kClientWidth, kClientHeight);
 
-    Label1 = MakeLabel(area, "Рост чела", {32, 12, 66, 16});
-    Label2 = MakeLabel(area, "Масса чела", {24, 36, 76, 16});
-    Label3 = MakeLabel(area, "Max груз чела", {8, 64, 93, 16});
+    Label1 = MakeLabel(area, texts::kLabel1, kLabel1);
+    Label2 = MakeLabel(area, texts::kLabel2, kLabel2);
+    Label3 = MakeLabel(area, texts::kLabel3, kLabel3);
 
     Memo1 = new QPlainTextEdit(area);
-    Memo1->setGeometry(4, 92, 433, 121);
+    Memo1->setGeometry(kMemo1);
     Memo1->setReadOnly(true);
     Memo1->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     Memo1->setLineWrapMode(QPlainTextEdit::NoWrap);
@@ -157,31 +152,31 @@ void TForm1::BuildLayout() {
     Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     Memo1->setTabChangesFocus(true);
     Memo1->setFocusPolicy(Qt::StrongFocus);
-    Memo1->setAccessibleName(QString::fromUtf8("Результаты расчёта"));
+    Memo1->setAccessibleName(QString::fromUtf8(texts::kMemo1Name));
 
     using calc::HumanHeightCmRange, calc::HumanMassKgRange, calc::HumanLoadKgRange;
-    SpinEdit1 = MakeSpinEdit(area, {108, 4, 45, 26}, HumanHeightCmRange.MinValue,
+    SpinEdit1 = MakeSpinEdit(area, kSpinEdit1, HumanHeightCmRange.MinValue,
                              HumanHeightCmRange.MaxValue, 150, Label1);
-    SpinEdit2 = MakeSpinEdit(area, {108, 32, 45, 26}, HumanMassKgRange.MinValue,
-                             HumanMassKgRange.MaxValue, 60, Label2);
-    SpinEdit3 = MakeSpinEdit(area, {108, 60, 45, 26}, HumanLoadKgRange.MinValue,
-                             HumanLoadKgRange.MaxValue, 25, Label3);
+    SpinEdit2 = MakeSpinEdit(area, kSpinEdit2, HumanMassKgRange.MinValue, HumanMassKgRange.MaxValue,
+                             60, Label2);
+    SpinEdit3 = MakeSpinEdit(area, kSpinEdit3, HumanLoadKgRange.MinValue, HumanLoadKgRange.MaxValue,
+                             25, Label3);
 
-    BitBtn1 = new QPushButton(QStringLiteral("OK"), area);
-    BitBtn1->setGeometry(248, 48, 81, 33);
+    BitBtn1 = new QPushButton(QString::fromUtf8(texts::kBitBtn1Caption), area);
+    BitBtn1->setGeometry(kBitBtn1);
     QIcon check;
     check.addPixmap(Pixmap(pictures::Check16), QIcon::Normal);
     check.addPixmap(Pixmap(pictures::CheckDisabled16), QIcon::Disabled);
     BitBtn1->setIcon(check);
     BitBtn1->setAutoDefault(false);
     // Its caption stays "OK"; a screen reader says what it does.
-    BitBtn1->setAccessibleName(QString::fromUtf8("Рассчитать"));
-    BitBtn1->setAccessibleDescription(QString::fromUtf8("Кнопка OK: рассчитать по трём полям"));
+    BitBtn1->setAccessibleName(QString::fromUtf8(texts::kBitBtn1Name));
+    BitBtn1->setAccessibleDescription(QString::fromUtf8(texts::kBitBtn1Description));
     platform::BindHandler(context_.services, BitBtn1, &QPushButton::clicked, this,
                           &TForm1::BitBtn1Click);
 
     ComboBox1 = new TComboBox(area);
-    ComboBox1->setGeometry(196, 12, 173, 24);
+    ComboBox1->setGeometry(kComboBox1);
     for (const calc::TRescuerPreset& preset : calc::RescuerPresets) {
         ComboBox1->addItem(QString::fromLatin1(preset.ListText.data(),
                                                static_cast<qsizetype>(preset.ListText.size())));
@@ -189,10 +184,9 @@ void TForm1::BuildLayout() {
     ComboBox1->setMaxVisibleItems(8);
     ComboBox1->setEditable(false);
     ComboBox1->setCurrentIndex(0);
-    ComboBox1->setAccessibleName(QString::fromUtf8("Спасатель"));
+    ComboBox1->setAccessibleName(QString::fromUtf8(texts::kComboBox1Name));
     // Choosing with the arrow keys while the list is closed changes only the entry shown.
-    ComboBox1->setAccessibleDescription(
-        QString::fromUtf8("Спасатель применяется, когда список открыт и закрыт"));
+    ComboBox1->setAccessibleDescription(QString::fromUtf8(texts::kComboBox1Description));
     QPalette listPalette = ComboBox1->palette();
     listPalette.setColor(QPalette::Button, listPalette.color(QPalette::HighlightedText));
     listPalette.setColor(QPalette::Base, listPalette.color(QPalette::HighlightedText));
@@ -230,10 +224,10 @@ void TForm1::BuildMenu() {
     N1 = MainMenu1->addAction(QString());
     N3 = MainMenu1->addAction(QString());
     about1 = MainMenu1->addAction(QString());
-    SetMenuCaption(Snap1, QStringLiteral("Snap X"));
-    SetMenuCaption(N1, QString::fromUtf8("Сохранить в файл"));
-    SetMenuCaption(N3, QString::fromUtf8("Быстрое сохранение"));
-    SetMenuCaption(about1, QStringLiteral("about"));
+    SetMenuCaption(Snap1, QString::fromUtf8(texts::kSnapOff));
+    SetMenuCaption(N1, QString::fromUtf8(texts::kN1Caption));
+    SetMenuCaption(N3, QString::fromUtf8(texts::kN3Caption));
+    SetMenuCaption(about1, QString::fromUtf8(texts::kAbout1Caption));
 
     platform::BindHandler(context_.services, Snap1, &QAction::triggered, this, &TForm1::Snap1Click);
     platform::BindHandler(context_.services, N1, &QAction::triggered, this, &TForm1::N1Click);
@@ -290,12 +284,12 @@ void TForm1::ComboBox1CloseUp(QObject* /*Sender*/) {
 
 void TForm1::ApplyRescuerPreset(int index) {
     const calc::TRescuerPreset& preset = calc::RescuerPresets.at(static_cast<std::size_t>(index));
-    // The variable holds inches until the last step; setting the fields runs no handler, so
-    // nothing reads it in between.
-    State.RescuerHeightCm = preset.HeightInches;
+    // The fields first, then the height: setting the fields runs no handler, so nothing can
+    // see the order.
+    const double heightInches = preset.HeightInches;
     SpinEdit1->SetValue(preset.HumanHeightCm);
     SpinEdit2->SetValue(preset.HumanMassKg);
-    State.RescuerHeightCm = calc::InchesToCentimetres(State.RescuerHeightCm);
+    State.RescuerHeightCm = calc::InchesToCentimetres(heightInches);
 }
 
 // ---- The calculation -----------------------------------------------------------------

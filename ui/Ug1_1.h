@@ -13,6 +13,27 @@
 // The window owns the module's state (Ug1_1State) and takes everything else it uses from the
 // Context it is made with (ui/Context.h): the services of the desktop, the folders, the clock
 // of the report names and the decimal separator. Nothing of the module is global.
+//
+// The names are the original design's and stay as they are; what each is on the screen (the
+// words are in ui/Texts.h):
+//   Ug1_1          this module: the main window and the state it keeps for the whole run
+//   TForm1, Form1  the main window's class, and its one window (made in main.cpp), captioned
+//                  "Расчёт физических параметров спасателей"
+//   Label1..3      the labels "Рост чела", "Масса чела", "Max груз чела" left of the fields
+//   SpinEdit1..3   the three fields: the human's height in cm (140 to 230), body mass in kg
+//                  (30 to 170) and maximum load in kg (20 to 200); each named by its label
+//   ComboBox1      the character list (a screen reader calls it "Спасатель")
+//   BitBtn1        the OK button with the green check mark, which calculates ("Рассчитать")
+//   Memo1          the result box: read-only, the six lines of the last calculation
+//   MainMenu1      the menu bar, with four items and no sub-menus:
+//   Snap1          "Snap X", "Snap V" while on: snapping the window to the screen's edges
+//   N1             "Сохранить в файл": the result box saved through the save dialog
+//   N3             "Быстрое сохранение": quick save into the home folder, with a confirmation
+//   about1         "about": opens rm.txt of the current folder
+//   SaveDialog1    the save dialog N1 opens, "Спаси и сохрани ибо мозги не вечны"
+//   FormCreate     runs once the window is built: applies the first character
+//   ComboBox1CloseUp  the list's drop-down has closed: applies the character it shows
+//   BitBtn1Click, N1Click, N3Click, about1Click, Snap1Click  what OK and each menu item run
 #pragma once
 
 #include <QFont>
@@ -42,9 +63,11 @@ class TSpinEdit;
 
 // The state of the module Ug1_1, kept by the window for the whole run.
 struct Ug1_1State {
-    // The current character's height in centimetres (inches while a preset is being applied).
+    // The current character's height in centimetres.
     double RescuerHeightCm = 0.0;
-    // The four stored results of the last calculation.
+    // The four stored results of the last calculation. The window itself reads none of them
+    // again (the result box holds their text); they are the module's record of the last
+    // calculation as the design keeps it, and what a test reads to see the stored doubles.
     double SizeRatio = 0.0;
     double RescuerMassG = 0.0;
     double RescuerLoadG = 0.0;

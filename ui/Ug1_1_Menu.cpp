@@ -9,6 +9,7 @@
 #include "platform/Paths.h"
 #include "platform/Services.h"
 #include "platform/Snap.h"
+#include "ui/Texts.h"
 #include "ui/Ug1_1.h"
 
 namespace ui {
@@ -33,7 +34,7 @@ QRect WorkAreaHolding(const QRect& frame) {
 void TForm1::Snap1Click(QObject* /*Sender*/) {
     const bool state = Snap1->isChecked();
     SetScreenSnap(state);
-    SetMenuCaption(Snap1, state ? QStringLiteral("Snap V") : QStringLiteral("Snap X"));
+    SetMenuCaption(Snap1, QString::fromUtf8(state ? texts::kSnapOn : texts::kSnapOff));
 }
 
 void TForm1::about1Click(QObject* /*Sender*/) {

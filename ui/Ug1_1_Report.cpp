@@ -12,6 +12,7 @@
 #include "platform/Services.h"
 #include "report/Report.h"
 #include "ui/TSaveDialog.h"
+#include "ui/Texts.h"
 
 namespace ui {
 namespace {
@@ -22,7 +23,7 @@ void PrepareSaveDialog(QFileDialog& dialog) {
     dialog.setOption(QFileDialog::DontConfirmOverwrite, true);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
-    dialog.setWindowTitle(QString::fromUtf8("Спаси и сохрани ибо мозги не вечны"));
+    dialog.setWindowTitle(QString::fromUtf8(texts::kSaveDialogTitle));
     dialog.setDefaultSuffix(QStringLiteral("txt"));
     dialog.setNameFilters({});
     dialog.setSizeGripEnabled(true);
@@ -55,8 +56,8 @@ void TSaveDialog::accept() {
     if (files.size() == 1) {
         const QFileInfo chosen(files.first());
         if (!chosen.exists()) {
-            const QString question = QString::fromUtf8("%1\nЭтот файл не существует.\nСоздать его?")
-                                         .arg(chosen.fileName());
+            const QString question =
+                QString::fromUtf8(texts::kCreateQuestion).arg(chosen.fileName());
             if (!services_.AskYesNo(this, windowTitle(), question)) {
                 return; // the dialog stays open for another choice
             }
@@ -113,7 +114,7 @@ void TForm1::N3Click(QObject* /*Sender*/) {
     report::WriteReportFile(State.QuickSavePath, Memo1Text());
     // The confirmation names the folder the file went to, so that it can be found.
     context_.services.ShowMessageBox(this, platform::ApplicationTitle(),
-                                     QString::fromUtf8("Файл сохранён в ") +
+                                     QString::fromUtf8(texts::kQuickSaved) +
                                          FolderAsWritten(context_.folders.RootFolder()));
 }
 

@@ -12,6 +12,8 @@
 #include <QPushButton>
 #include <QSpinBox>
 
+#include "calc/Presets.h"
+
 int main(int /*argc*/, char* argv[]) {
     // The same start-up setting as the real program.
     qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
@@ -27,26 +29,32 @@ int main(int /*argc*/, char* argv[]) {
     }
     auto* area = new QWidget(&window);
     window.setCentralWidget(area);
+    // The fields' ranges and the characters are the program's own (calc/Presets.h).
+    const calc::TRescuerPreset& first = calc::RescuerPresets.front();
     const struct {
         const char* label;
-        int y, min, max, value;
+        int y;
+        calc::TFieldRange range;
+        int value;
     } fields[] = {
-        {"Рост чела", 4, 140, 230, 150},
-        {"Масса чела", 32, 30, 170, 60},
-        {"Max груз чела", 60, 20, 200, 25},
+        {"Рост чела", 4, calc::HumanHeightCmRange, first.HumanHeightCm},
+        {"Масса чела", 32, calc::HumanMassKgRange, first.HumanMassKg},
+        {"Max груз чела", 60, calc::HumanLoadKgRange, 25},
     };
     for (const auto& field : fields) {
         auto* label = new QLabel(QString::fromUtf8(field.label), area);
         label->move(8, field.y + 8);
         auto* spin = new QSpinBox(area);
         spin->setGeometry(108, field.y, 45, 26);
-        spin->setRange(field.min, field.max);
+        spin->setRange(field.range.MinValue, field.range.MaxValue);
         spin->setValue(field.value);
     }
     auto* list = new QComboBox(area);
     list->setGeometry(196, 12, 173, 24);
-    list->addItems({QStringLiteral("Chip"), QStringLiteral("Gadget Hackwrench"),
-                    QStringLiteral("Monterey Jack"), QStringLiteral("Dale")});
+    for (const calc::TRescuerPreset& preset : calc::RescuerPresets) {
+        list->addItem(QString::fromLatin1(preset.ListText.data(),
+                                          static_cast<qsizetype>(preset.ListText.size())));
+    }
     auto* ok = new QPushButton(QStringLiteral("OK"), area);
     ok->setGeometry(248, 48, 81, 33);
     ok->setIcon(QIcon(QStringLiteral(":/plain_window/check.svg")));

@@ -86,6 +86,27 @@ TEST(GoldenTables, NumberTextMatchesEveryRowInBothSeparators) {
     EXPECT_EQ(mismatches, 0) << "of " << rows.size() << " rows";
 }
 
+// The tables are made from the generator's copy of the preset table; a character added to the
+// program's table without the tables made again would go unchecked.
+TEST(GoldenTables, CalculationsCoverEveryCharacterOfThePresetTable) {
+    const std::vector<Row> rows = ReadTable("calculations.tsv", 16);
+    std::vector<int> rowsOf(calc::RescuerPresets.size());
+    for (const Row& row : rows) {
+        const auto index = static_cast<std::size_t>(std::stoul(row[0]));
+        ASSERT_LT(index, calc::RescuerPresets.size())
+            << "calculations.tsv has a character " << index
+            << " that calc/Presets.h RescuerPresets lacks: copy the table into PRESETS of "
+               "tests/golden/make_golden.py and run it again";
+        ++rowsOf[index];
+    }
+    for (std::size_t c = 0; c < rowsOf.size(); ++c) {
+        EXPECT_GT(rowsOf[c], 400) << "character " << c << " (" << calc::RescuerPresets[c].ListText
+                                  << ") has " << rowsOf[c]
+                                  << " calculations in tests/golden/calculations.tsv: copy its row "
+                                     "into PRESETS of tests/golden/make_golden.py and run it again";
+    }
+}
+
 TEST(GoldenTables, WholeCalculationsMatchEveryRow) {
     const std::vector<Row> rows = ReadTable("calculations.tsv", 16);
     ASSERT_GE(rows.size(), 2'000U);

@@ -1,44 +1,67 @@
-// The four characters and their heights in centimetres.
+// The characters' table and the conversion of their heights. The table itself is checked where
+// it is written (calc/Presets.h: every suggestion inside its field); these are the rules that
+// the compiler does not check: list texts the list can show, and heights in centimetres that
+// are the double nearest to the exact product, row by row, whatever rows the table has.
 #include <gtest/gtest.h>
 
+#include <charconv>
 #include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <set>
+#include <string>
+#include <string_view>
 
 #include "calc/Presets.h"
 
 namespace {
 
-struct PresetCase {
-    std::size_t index;
-    const char* listText;
-    std::int32_t humanHeightCm;
-    std::int32_t humanMassKg;
-    double heightCm; // to 17 significant digits
-    double heightCmHex;
-    double decimal; // the double nearest to the exact decimal product
+// A double written in the fewest decimal digits that read back as it ("2.9"), as the digits
+// and their count after the point (29, 1).
+struct Decimal {
+    std::uint64_t digits = 0;
+    int scale = 0;
 };
 
-const PresetCase kPresets[] = {
-    {0, "Chip", 150, 60, 6.9850000000000003, 0x1.bf0a3d70a3d71p+2, 6.985},
-    {1, "Gadget Hackwrench", 160, 70, 7.6200000000000001, 0x1.e7ae147ae147bp+2, 7.62},
-    {2, "Monterey Jack", 200, 130, 9.6519999999999992, 0x1.34dd2f1a9fbe7p+3, 9.652},
-    {3, "Dale", 157, 69, 7.3659999999999997, 0x1.d76c8b4395810p+2, 7.366},
-};
+Decimal ShortestDecimal(double value) {
+    char text[64];
+    const auto [end, error] = std::to_chars(text, text + sizeof text, value);
+    EXPECT_EQ(error, std::errc());
+    Decimal d;
+    bool point = false;
+    for (const char* p = text; p != end; ++p) {
+        if (*p == '.') {
+            point = true;
+            continue;
+        }
+        EXPECT_TRUE(*p >= '0' && *p <= '9') << std::string_view(text, end);
+        d.digits = d.digits * 10 + static_cast<std::uint64_t>(*p - '0');
+        d.scale += point ? 1 : 0;
+    }
+    return d;
+}
 
-TEST(Presets, TableHoldsTheFourCharactersInListOrder) {
-    ASSERT_EQ(calc::RescuerPresets.size(), 4U);
-    const double inches[] = {2.75, 3.0, 3.8, 2.9};
-    for (const PresetCase& c : kPresets) {
-        SCOPED_TRACE(c.listText);
-        const calc::TRescuerPreset& row = calc::RescuerPresets[c.index];
-        EXPECT_EQ(row.ListText, c.listText);
-        EXPECT_EQ(row.HeightInches, inches[c.index]);
-        EXPECT_EQ(row.HumanHeightCm, c.humanHeightCm);
-        EXPECT_EQ(row.HumanMassKg, c.humanMassKg);
-        // Every suggestion lies inside its field, so applying a preset never clamps.
-        EXPECT_GE(row.HumanHeightCm, 140);
-        EXPECT_LE(row.HumanHeightCm, 230);
-        EXPECT_GE(row.HumanMassKg, 30);
-        EXPECT_LE(row.HumanMassKg, 170);
+// The double nearest to 2.54 × the decimal inches, by the decimal product read as text.
+double NearestToDecimalProduct(double inches) {
+    const Decimal d = ShortestDecimal(inches);
+    std::string product = std::to_string(d.digits * 254);
+    const auto scale = static_cast<std::size_t>(d.scale + 2);
+    product.insert(0, scale + 1 > product.size() ? scale + 1 - product.size() : 0, '0');
+    product.insert(product.size() - scale, ".");
+    return std::strtod(product.c_str(), nullptr);
+}
+
+TEST(Presets, ListTextsArePlainAsciiDistinctAndNotEmpty) {
+    // The list shows each text as it is written (ASCII, as code page 1251 and Latin-1 agree);
+    // the index is the only link between an entry and its row, so no two entries look alike.
+    std::set<std::string_view> seen;
+    for (const calc::TRescuerPreset& row : calc::RescuerPresets) {
+        SCOPED_TRACE(row.ListText);
+        EXPECT_FALSE(row.ListText.empty());
+        for (const char c : row.ListText) {
+            EXPECT_TRUE(c >= 0x20 && c < 0x7F) << "a character outside printable ASCII";
+        }
+        EXPECT_TRUE(seen.insert(row.ListText).second) << "two rows with the same text";
     }
 }
 
@@ -50,15 +73,31 @@ TEST(Presets, InchesToCmIsTheExtendedNumberNearestToTwoPointFiftyFour) {
     EXPECT_NE(calc::InchesToCm, static_cast<calc::Extended>(2.54));
 }
 
-TEST(Presets, HeightsInCentimetresAreExactToTheLastBit) {
-    for (const PresetCase& c : kPresets) {
-        SCOPED_TRACE(c.listText);
-        const double cm = calc::InchesToCentimetres(calc::RescuerPresets[c.index].HeightInches);
-        EXPECT_EQ(cm, c.heightCm);
-        EXPECT_EQ(cm, c.heightCmHex);
-        EXPECT_EQ(cm, c.decimal);
+TEST(Presets, HeightsInCentimetresAreTheNearestDoublesOfTheDecimalProducts) {
+    for (const calc::TRescuerPreset& row : calc::RescuerPresets) {
+        SCOPED_TRACE(row.ListText);
+        ASSERT_TRUE(std::isfinite(row.HeightInches) && row.HeightInches > 0);
+        const double cm = calc::InchesToCentimetres(row.HeightInches);
+        EXPECT_EQ(cm, NearestToDecimalProduct(row.HeightInches));
         // ... and equal to a plain double multiplication.
-        EXPECT_EQ(cm, 2.54 * calc::RescuerPresets[c.index].HeightInches);
+        EXPECT_EQ(cm, 2.54 * row.HeightInches);
+    }
+}
+
+TEST(Presets, TheFirstRowGivesTheHeightThatTheWindowStartsWith) {
+    // Applied while the window is created: 6.9850000000000003 cm, to the last bit.
+    EXPECT_EQ(calc::InchesToCentimetres(calc::RescuerPresets.front().HeightInches),
+              0x1.bf0a3d70a3d71p+2);
+}
+
+TEST(Presets, TheDecimalProductIsReadFromTheShortestDigits) {
+    // The helper above, on the heights whose digits are known.
+    const struct {
+        double inches;
+        double cm;
+    } cases[] = {{2.75, 6.985}, {3.0, 7.62}, {3.8, 9.652}, {2.9, 7.366}, {0.5, 1.27}, {12, 30.48}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(NearestToDecimalProduct(c.inches), c.cm) << c.inches;
     }
 }
 

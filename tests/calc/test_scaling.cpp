@@ -58,7 +58,9 @@ TEST(ResultLines, EachExampleGivesItsSixRussianLines) {
                calc::RescuerPresets[row].ListText != example.character) {
             ++row;
         }
-        ASSERT_LT(row, calc::RescuerPresets.size()) << "no character " << example.character;
+        ASSERT_LT(row, calc::RescuerPresets.size())
+            << "tests/data/example_lines.txt names a character " << example.character
+            << " that calc/Presets.h RescuerPresets lacks";
         for (const char sep : {',', '.'}) {
             SCOPED_TRACE(testing::Message() << example.Name() << ", '" << sep << "'");
             const Outcome out =
@@ -66,6 +68,23 @@ TEST(ResultLines, EachExampleGivesItsSixRussianLines) {
             EXPECT_EQ(out.error, "");
             EXPECT_EQ(ToUtf8(out.lines), testsupport::WithSeparator(example.lines, sep));
         }
+    }
+}
+
+// Each character's suggested human, with the load the window starts with (25), has its example
+// in the shared file: the window's tests and the end-to-end scripts expect them.
+TEST(ResultLines, EveryCharacterHasAnExampleAtItsSuggestedValues) {
+    for (const calc::TRescuerPreset& preset : calc::RescuerPresets) {
+        const std::string name = std::string(preset.ListText) + " " +
+                                 std::to_string(preset.HumanHeightCm) + " " +
+                                 std::to_string(preset.HumanMassKg) + " 25";
+        bool found = false;
+        for (const testsupport::Example& example : testsupport::Examples()) {
+            found = found || example.Name() == name;
+        }
+        EXPECT_TRUE(found) << "tests/data/example_lines.txt has no example [" << name
+                           << "]: add it with its six lines (the row of "
+                              "tests/golden/calculations.tsv with these inputs and ',')";
     }
 }
 

@@ -27,12 +27,33 @@ program and must be the only one of its kind.
 
 Every wait is for a condition, bounded by a deadline; a failure prints why and exits 1.
 """
+import os
 import re
 import signal
 import sys
 import time
 
 import pyatspi
+
+# The characters and the fields' ranges as the program is built with them (calc/Presets.h),
+# read by the golden tables' generator, the one reader of that header.
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "golden"))
+import make_golden  # noqa: E402
+
+
+def read_texts():
+    """The window's own texts by their keys (tests/data/texts.txt, the words of ui/Texts.h)."""
+    path = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "data", "texts.txt")
+    texts = {}
+    with open(path, encoding="utf-8") as f:
+        for line in f:
+            m = re.match(r'^([A-Za-z0-9]+) "(.*)"$', line.rstrip("\n"))
+            if m:
+                texts[m.group(1)] = m.group(2).replace("\\n", "\n")
+    return texts
+
+
+TEXTS = read_texts()
 
 DEADLINE_S = 30
 
@@ -107,10 +128,15 @@ def action(node, name):
 
 def main_frame(app):
     return wait_for("the main window in the accessibility tree", lambda: find_one(
-        app, pyatspi.ROLE_FRAME, "Расчёт физических параметров спасателей"))
+        app, pyatspi.ROLE_FRAME, TEXTS["Caption"]))
 
 
-FIELDS = [("Рост чела", 140, 230, 150), ("Масса чела", 30, 170, 60), ("Max груз чела", 20, 200, 25)]
+CHARACTERS = [text for text, _, _, _ in make_golden.presets_of_header(make_golden.PRESETS_HEADER)]
+# Each field: its label, its range, and its value at start (the first character's suggestions,
+# and the load the window starts with).
+FIELDS = [(label, lowest, highest, start) for label, (lowest, highest), start in zip(
+    [TEXTS["Label1"], TEXTS["Label2"], TEXTS["Label3"]], make_golden.field_ranges_of_header(),
+    make_golden.presets_of_header(make_golden.PRESETS_HEADER)[0][2:] + (25,))]
 
 
 def check_tree(frame):
@@ -137,15 +163,18 @@ def check_tree(frame):
                 problems.append(f"{name!r} has an unnamed arrow button")
     if len(find_all(frame, pyatspi.ROLE_SPIN_BUTTON)) != 3:
         problems.append("not three spin buttons")
-    for role, name in [(pyatspi.ROLE_TEXT, "Результаты расчёта"),
-                       (pyatspi.ROLE_PUSH_BUTTON, "Рассчитать"),
-                       (pyatspi.ROLE_COMBO_BOX, "Спасатель")]:
+    for role, name in [(pyatspi.ROLE_TEXT, TEXTS["Memo1Name"]),
+                       (pyatspi.ROLE_PUSH_BUTTON, TEXTS["BitBtn1Name"]),
+                       (pyatspi.ROLE_COMBO_BOX, TEXTS["ComboBox1Name"])]:
         if find_one(frame, role, name) is None:
             problems.append(f"no {pyatspi.Atspi.role_get_name(role)} named {name!r}")
-    shown = [item.name for item in find_all(frame, pyatspi.ROLE_LIST_ITEM)
-             if item.getState().contains(pyatspi.STATE_SELECTED)]
-    if shown != ["Chip"]:
-        problems.append(f"the list's selected entries are {shown}, not ['Chip']")
+    entries = find_all(frame, pyatspi.ROLE_LIST_ITEM)
+    if [item.name for item in entries] != CHARACTERS:
+        problems.append(f"the list's entries are {[item.name for item in entries]}, not the "
+                        f"characters of calc/Presets.h {CHARACTERS}")
+    shown = [item.name for item in entries if item.getState().contains(pyatspi.STATE_SELECTED)]
+    if shown != CHARACTERS[:1]:
+        problems.append(f"the list's selected entries are {shown}, not {CHARACTERS[:1]}")
     unnamed = [n.getRoleName() for n in walk(frame)
                if n.getRole() in (pyatspi.ROLE_PUSH_BUTTON, pyatspi.ROLE_SPIN_BUTTON,
                                   pyatspi.ROLE_COMBO_BOX, pyatspi.ROLE_TEXT) and not n.name]
@@ -156,7 +185,7 @@ def check_tree(frame):
 
 
 def result_text(frame):
-    box = find_one(frame, pyatspi.ROLE_TEXT, "Результаты расчёта")
+    box = find_one(frame, pyatspi.ROLE_TEXT, TEXTS["Memo1Name"])
     text = box.queryText()
     return text.getText(0, text.characterCount)
 
@@ -166,7 +195,7 @@ def calculate(frame, values):
         spin = find_one(frame, pyatspi.ROLE_SPIN_BUTTON, name)
         spin.queryValue().currentValue = float(wanted)
     before = result_text(frame)
-    action(find_one(frame, pyatspi.ROLE_PUSH_BUTTON, "Рассчитать"), "Press")()
+    action(find_one(frame, pyatspi.ROLE_PUSH_BUTTON, TEXTS["BitBtn1Name"]), "Press")()
     text = wait_for("six lines in the result box",
                     lambda: (lambda t: t if t != before and t.count("\n") == 5 else None)(
                         result_text(frame)))

@@ -16,8 +16,10 @@ E2E_RESCUERS=$(realpath "$1")
 E2E_BUILD_DIR=$(realpath "$2")
 E2E_EXAMPLE_LINES="$(dirname "${BASH_SOURCE[0]}")/../data/example_lines.txt"
 E2E_ATSPI_SCRIPT="$(dirname "${BASH_SOURCE[0]}")/atspi.py"
+# The window's own texts (e2e_text KEY) and the characters (e2e_characters).
+source "$(dirname "${BASH_SOURCE[0]}")/texts.sh"
 E2E_NAME=$(basename "$0" .sh)
-E2E_CAPTION="Расчёт физических параметров спасателей"
+E2E_CAPTION=$(e2e_text Caption)
 # Message boxes carry the application title: the program file's name cut at its first ".",
 # every character after the first in lower case ("rescuers" for the program file rescuers).
 e2e_application_title() {
@@ -343,21 +345,21 @@ e2e_example_report() {
     sed 's/$/\r/' <<<"$lines" | iconv -f UTF-8 -t CP1251
 }
 
-# Chooses "Быстрое сохранение" (which has no access key) with a real click, checks the
-# confirmation box (its title and text), closes it with Enter and prints the path of the one
-# report file in the home folder. Needs the accessibility bus (private_bus.sh).
+# Chooses quick save ("Быстрое сохранение", which has no access key) with a real click, checks
+# the confirmation box (its title and text), closes it with Enter and prints the path of the
+# one report file in the home folder. Needs the accessibility bus (private_bus.sh).
 e2e_quick_save() {
     local before after box said
     before=$(date -u +%s)
-    e2e_click "menu item" "Быстрое сохранение"
+    e2e_click "menu item" "$(e2e_text N3Caption)"
     e2e_wait 10 "the confirmation box titled \"$E2E_TITLE\"" e2e_find_box
     box=$(e2e_find_box)
     after=$(date -u +%s)
     # It names the folder the file went to, as a screen reader reads it.
     e2e_wait 5 "the confirmation box to become active" e2e_is_active "$box"
     said=$(e2e_atspi box-text "$E2E_TITLE") || e2e_fail "the confirmation box could not be read"
-    [ "$said" = "Файл сохранён в $E2E_HOME" ] ||
-        e2e_fail "the confirmation says \"$said\", not \"Файл сохранён в $E2E_HOME\""
+    [ "$said" = "$(e2e_text QuickSaved)$E2E_HOME" ] ||
+        e2e_fail "the confirmation says \"$said\", not \"$(e2e_text QuickSaved)$E2E_HOME\""
     e2e_key Return
     e2e_wait 5 "the confirmation box to close on Enter" e2e_no_box
     e2e_wait 5 "the main window to be active again" e2e_is_active "$E2E_WINDOW"

@@ -42,7 +42,7 @@ e2e_key Return
 #    program ignores the signal that comes with it, so the failure reaches the error box.
 fsize=$(prlimit --pid "$E2E_APP_PID" --fsize --output=SOFT --noheadings --raw)
 prlimit --pid "$E2E_APP_PID" --fsize=0:
-e2e_click "menu item" "Быстрое сохранение"
+e2e_click "menu item" "$(e2e_text N3Caption)"
 e2e_wait 10 "the error box titled \"$E2E_TITLE\"" e2e_find_box
 box=$(e2e_find_box)
 e2e_wait 5 "the error box to become active" e2e_is_active "$box"
@@ -57,7 +57,7 @@ prlimit --pid "$E2E_APP_PID" --fsize="$fsize":
 rm -f "$E2E_HOME"/*.txt
 
 # 2. The quick-save confirmation, centred with its frame.
-e2e_click "menu item" "Быстрое сохранение"
+e2e_click "menu item" "$(e2e_text N3Caption)"
 e2e_wait 10 "the confirmation box titled \"$E2E_TITLE\"" e2e_find_box
 box=$(e2e_find_box)
 e2e_wait 5 "the confirmation box to become active" e2e_is_active "$box"

@@ -9,8 +9,8 @@ source "$(dirname "$0")/lib.sh" "$@"
 e2e_start_x
 e2e_start_rescuers en_US.UTF-8
 
-e2e_click_text "spin button" "Рост чела"
-e2e_wait 5 "the click to put the focus into the height field" e2e_has_focus "spin button" "Рост чела"
+e2e_click_text "spin button" "$(e2e_text Label1)"
+e2e_wait 5 "the click to put the focus into the height field" e2e_has_focus "spin button" "$(e2e_text Label1)"
 e2e_key ctrl+a
 e2e_type 999
 
@@ -32,7 +32,7 @@ e2e_type 999
 check_field_after_leaving SpinEdit3 200
 
 # The focus is on the OK button now: Space clicks it.
-e2e_wait 5 "the focus to reach the OK button" e2e_has_focus "push button" "Рассчитать"
+e2e_wait 5 "the focus to reach the OK button" e2e_has_focus "push button" "$(e2e_text BitBtn1Name)"
 e2e_key space
 file=$(e2e_quick_save)
 

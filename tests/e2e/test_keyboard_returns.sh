@@ -9,7 +9,7 @@
 source "$(dirname "$0")/private_bus.sh"
 source "$(dirname "$0")/lib.sh" "$@"
 
-DIALOG_TITLE="Спаси и сохрани ибо мозги не вечны"
+DIALOG_TITLE=$(e2e_text SaveDialogTitle)
 
 e2e_start_x
 printf 'an older report that is longer than the new one will be, by far\n%.0s' 1 2 3 4 5 6 \
@@ -35,7 +35,7 @@ completion_list_shows() {
 }
 
 open_save_dialog() {
-    e2e_click "menu item" "Сохранить в файл" # it has no access key
+    e2e_click "menu item" "$(e2e_text N1Caption)" # it has no access key
     e2e_wait 10 "the save dialog to be active" active_is_titled "$DIALOG_TITLE"
     xdotool getactivewindow
 }
@@ -86,12 +86,12 @@ e2e_compare_file "$created" "$E2E_TMP/expected.txt"
 #    Memo1 -> SpinEdit1 -> SpinEdit2 (which selects its text), and on to OK.
 printf '80\n' | xclip -selection clipboard -i >/dev/null 2>&1
 e2e_key Tab Tab
-e2e_wait 5 "the focus to reach the mass field" e2e_has_focus "spin button" "Масса чела"
+e2e_wait 5 "the focus to reach the mass field" e2e_has_focus "spin button" "$(e2e_text Label2)"
 e2e_key ctrl+v Tab Tab
-e2e_wait 5 "the focus to reach the OK button" e2e_has_focus "push button" "Рассчитать"
+e2e_wait 5 "the focus to reach the OK button" e2e_has_focus "push button" "$(e2e_text BitBtn1Name)"
 e2e_key Return
 e2e_key Tab Tab # ComboBox1, then the result box
-e2e_wait 5 "the focus to reach the result box" e2e_has_focus "text" "Результаты расчёта"
+e2e_wait 5 "the focus to reach the result box" e2e_has_focus "text" "$(e2e_text Memo1Name)"
 shown=$(e2e_copy_focused)
 [ "$shown" = "$(lines "${LINES_80[@]}")" ] || e2e_fail "with \"80\" and a line break pasted the result box shows:
 $shown"

@@ -142,62 +142,68 @@ if [ -n "${LSAN_OPTIONS:-}" ]; then
 fi
 e2e_start_rescuers ru_RU.UTF-8
 start_watch
-expect_said "the window" "^Результаты расчёта"
+# The window's texts and the characters, as the program is built with them; none holds a
+# character that a regular expression reads otherwise.
+memo=$(e2e_text Memo1Name)
+height=$(e2e_text Label1)
+snap_off=$(e2e_text SnapOff)
+mapfile -t characters < <(e2e_characters)
+expect_said "the window" "^$memo"
 
 # Tab into the height field: the spin button, its whole value, its name.
 mark
 e2e_key Tab
-expect_said "Tab into the height field" "^Рост чела 150 кнопка вращения"
+expect_said "Tab into the height field" "^$height 150 кнопка вращения"
 expect_not_said "Tab into the height field" "^15( |$)"
-expect_event "the field's focus" $'^focus:\tspin button\tРост чела'
+expect_event "the field's focus" $'^focus:\tspin button\t'"$height"
 
 mark
 e2e_key Up
 expect_said "Up in the height field" "^151$"
-expect_event "the field's value" $'^object:property-change:accessible-value\tspin button\tРост чела\t151$'
+expect_event "the field's value" $'^object:property-change:accessible-value\tspin button\t'"$height"$'\t151$'
 
 # Tab to the list: its character; then one chosen in its drop-down.
 mark
 e2e_key Tab Tab Tab Tab
-expect_said "Tab to the list" "^Chip"
-expect_said "Tab to the list" "^Спасатель применяется, когда список открыт и закрыт"
+expect_said "Tab to the list" "^${characters[0]}"
+expect_said "Tab to the list" "^$(e2e_text ComboBox1Description)"
 # F4 opens it (one key: Alt+Down would be an Alt tap too, should the arrow come late).
 mark
 e2e_key F4
-expect_said "the list opened" "^Список с 4 элементами"
+expect_said "the list opened" "^Список с ${#characters[@]} элементами"
 mark
 e2e_key Down Return
 # The choice alone is said: the focus was on the list before and is there after, and when the
 # drop-down's closing is seen as a return to it depends on how fast Orca gets each event.
-expect_said "a character chosen" "^Gadget Hackwrench"
+expect_said "a character chosen" "^${characters[1]}"
 
 # Enter on OK: the first line is announced, the focus stays on OK.
 mark
 e2e_key shift+Tab
-expect_said "Shift+Tab to OK" "^Рассчитать"
+expect_said "Shift+Tab to OK" "^$(e2e_text BitBtn1Name)"
 mark
 e2e_key Return
 expect_said "Enter on OK" "^уведомление Рост = [0-9]+,[0-9]+ см"
 expect_event "the announcement" $'^object:state-changed:showing\tnotification\tРост = [0-9]+,[0-9]+ см\t1$'
-expect_not_said "Enter on OK" "^Результаты расчёта только для чтения"
+expect_not_said "Enter on OK" "^$memo только для чтения"
 
 # Back to the height field; the menu with Alt: the snapping item is a check box.
 mark
 e2e_key shift+Tab shift+Tab shift+Tab
-expect_said "Shift+Tab to the height field" "^Рост чела [0-9]+ кнопка вращения"
+expect_said "Shift+Tab to the height field" "^$height [0-9]+ кнопка вращения"
 mark
 alt_tap
-expect_said "Alt" "^Snap X кнопка-флажок не отмечено"
+expect_said "Alt" "^$snap_off кнопка-флажок не отмечено"
 
 # Quick save from the keyboard, its box closed with Enter: Up works in the field again.
 mark
 e2e_key Right Right Return
 # The box names the folder the file went to: the home folder, its path taken literally.
 home_pattern=$(printf '%s' "$E2E_HOME" | sed 's/[][\\.^$*+?(){}|]/\\&/g')
-expect_said "quick save's box" "^Файл сохранён в ${home_pattern}\\.?$"
+expect_said "quick save's box" "^$(e2e_text QuickSaved)${home_pattern}\\.?$"
 mark
 e2e_key Return
-expect_said "back in the field after the box" "^Рост чела [0-9]+ кнопка вращения"
+expect_said "back in the field after the box" "^$height [0-9]+ кнопка вращения"
 mark
 e2e_key Up
 expect_said "Up after the quick save" "^[0-9]+$"
@@ -206,10 +212,10 @@ expect_said "Up after the quick save" "^[0-9]+$"
 # file name included, answers the word at its end.
 mark
 e2e_key F10
-expect_said "F10" "^Snap X кнопка-флажок не отмечено"
+expect_said "F10" "^$snap_off кнопка-флажок не отмечено"
 mark
 e2e_key Right Return
-expect_said "the save dialog" "Спаси и сохрани ибо мозги не вечны"
+expect_said "the save dialog" "$(e2e_text SaveDialogTitle)"
 "${ATSPI[@]}" "$E2E_APP_PID" words-at-end "^text .*'[0-9]+-[0-9]+-[0-9]{4}_" >"$E2E_TMP/words.txt" 2>&1 || {
     sed 's/^/    /' "$E2E_TMP/words.txt" >&2
     e2e_fail "a text object gave no word at its end within a second"
@@ -217,7 +223,7 @@ expect_said "the save dialog" "Спаси и сохрани ибо мозги н
 sed 's/^/    /' "$E2E_TMP/words.txt"
 mark
 e2e_key Escape
-expect_said "back in the field after the dialog" "^Рост чела [0-9]+ кнопка вращения"
+expect_said "back in the field after the dialog" "^$height [0-9]+ кнопка вращения"
 mark
 e2e_key Up
 expect_said "Up after the dialog" "^[0-9]+$"

@@ -11,14 +11,14 @@ e2e_start_rescuers ru_RU.UTF-8
 
 e2e_atspi calculate 150 60 25 >/dev/null || e2e_fail "the calculation did not run"
 # Choosing the item returns only once its box is closed.
-e2e_atspi press-menu "Быстрое сохранение" &
+e2e_atspi press-menu "$(e2e_text N3Caption)" &
 menu=$!
 e2e_atspi box-text "$E2E_TITLE" >"$E2E_TMP/box.txt" ||
     e2e_fail "the confirmation box could not be read"
 e2e_atspi press-box-ok "$E2E_TITLE" || e2e_fail "the confirmation box could not be closed"
 wait "$menu" || e2e_fail "choosing quick save through the accessibility bus failed"
 
-printf 'Файл сохранён в %s\n' "$E2E_HOME" >"$E2E_TMP/expected.txt"
+printf '%s%s\n' "$(e2e_text QuickSaved)" "$E2E_HOME" >"$E2E_TMP/expected.txt"
 e2e_compare_file "$E2E_TMP/box.txt" "$E2E_TMP/expected.txt"
 files=("$E2E_HOME"/*.txt)
 [ "${#files[@]}" -eq 1 ] && [ -f "${files[0]}" ] ||

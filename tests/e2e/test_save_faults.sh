@@ -38,7 +38,7 @@ red_pixels() {
 # program goes on.
 quick_save_fails() {
     local what=$1 message=$2 box red said
-    e2e_click "menu item" "Быстрое сохранение"
+    e2e_click "menu item" "$(e2e_text N3Caption)"
     e2e_wait 10 "a box titled \"$E2E_TITLE\"" e2e_find_box
     box=$(e2e_find_box)
     e2e_wait 5 "the box to become active" e2e_is_active "$box"

@@ -75,9 +75,9 @@ stays_at_client_x 10 || e2e_fail "with snapping off the window moved on to outer
 e2e_log "snapping off: client stays at x=10 (outer x=$((10 - left)))"
 
 # Alt+S chooses "Snap X", which becomes "Snap V", checked.
-snap_item_is "Snap X" unchecked || e2e_fail "the snapping item is not \"Snap X\", unchecked, at start"
+snap_item_is "$(e2e_text SnapOff)" unchecked || e2e_fail "the snapping item is not \"Snap X\", unchecked, at start"
 e2e_key alt+s
-e2e_wait 5 "the snapping item to read \"Snap V\", checked, after Alt+S" snap_item_is "Snap V" checked
+e2e_wait 5 "the snapping item to read \"Snap V\", checked, after Alt+S" snap_item_is "$(e2e_text SnapOn)" checked
 
 move_client_to 100
 e2e_wait 5 "the window to move to x=100" client_x_is 100
@@ -93,7 +93,7 @@ e2e_log "snapping on: right edge pulled back to outer x=$want"
 
 # Alt+S again: "Snap X", unchecked, as at start, and the window stays where it is put.
 e2e_key alt+s
-e2e_wait 5 "the snapping item to read \"Snap X\", unchecked, after Alt+S" snap_item_is "Snap X" unchecked
+e2e_wait 5 "the snapping item to read \"Snap X\", unchecked, after Alt+S" snap_item_is "$(e2e_text SnapOff)" unchecked
 move_client_to 100
 e2e_wait 5 "the window to move to x=100" client_x_is 100
 move_client_to 10

@@ -58,7 +58,7 @@ calculate_and_quick_save() {
     rm -f "$E2E_HOME"/*.txt
     e2e_atspi calculate 150 60 25 >/dev/null || e2e_fail "the calculation did not run"
     # The menu command waits in its box until OK is pressed by the second call.
-    e2e_atspi press-menu "Быстрое сохранение" &
+    e2e_atspi press-menu "$(e2e_text N3Caption)" &
     local menu=$!
     e2e_atspi press-box-ok "$E2E_TITLE" || e2e_fail "no confirmation box"
     wait "$menu" || e2e_fail "choosing quick save failed"

@@ -358,7 +358,8 @@ def presets_of_header(path):
     """The rows of RescuerPresets in a C++ header: (list text, inches, cm, kg) each."""
     with open(path, encoding="utf-8") as f:
         text = f.read()
-    table = re.search(r"RescuerPresets\s*\{\{(.*?)\}\};", text, re.S)
+    table = re.search(r"RescuerPresets\s*=\s*std::to_array<TRescuerPreset>\(\{(.*?)\}\);", text,
+                      re.S)
     if table is None:
         raise SystemExit("%s: no RescuerPresets table found" % path)
     body = re.sub(r"//[^\n]*", "", table.group(1))
@@ -391,12 +392,16 @@ def check_presets(path=PRESETS_HEADER):
     """Stops with the difference when a copy above drifts from the program's table."""
     header = presets_of_header(path)
     if header != PRESETS:
-        raise SystemExit("the preset table here differs from %s:\n  here:   %s\n  header: %s"
-                         % (os.path.normpath(path), PRESETS, header))
+        raise SystemExit("PRESETS in %s differs from RescuerPresets in %s: copy the header's rows"
+                         " into PRESETS, then regenerate the golden tables (python3 %s)"
+                         "\n  PRESETS:        %s\n  RescuerPresets: %s"
+                         % (SCRIPT, os.path.normpath(path), SCRIPT, PRESETS, header))
     ranges = field_ranges_of_header(path)
     if ranges != FIELDS:
-        raise SystemExit("the fields' ranges here differ from %s:\n  here:   %s\n  header: %s"
-                         % (os.path.normpath(path), FIELDS, ranges))
+        raise SystemExit("FIELDS in %s differs from the fields' ranges in %s: copy the header's"
+                         " ranges into FIELDS, then regenerate the golden tables (python3 %s)"
+                         "\n  FIELDS: %s\n  header: %s"
+                         % (SCRIPT, os.path.normpath(path), SCRIPT, FIELDS, ranges))
 
 
 def rescuer_height_cm(index):

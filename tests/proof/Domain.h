@@ -1,6 +1,7 @@
-// Every input the window can hand the calculation: a height of 140 to 230 cm, a mass of 30 to
-// 170 kg, a load of 20 to 200 kg (the fields correct themselves to these ranges before OK
-// reads them) and one of the four characters; each with both decimal separators.
+// Every input the window can hand the calculation: a height, a mass and a load within their
+// fields' ranges (the fields correct themselves to these ranges before OK reads them) and one of
+// the characters; each with both decimal separators. The ranges and the characters are the
+// program's own (calc/Presets.h): a character added there is in the domain at once.
 #pragma once
 
 #include <algorithm>
@@ -11,19 +12,25 @@
 #include <string_view>
 #include <vector>
 
+#include "calc/Presets.h"
+
 namespace proof {
 
-inline constexpr std::int32_t kHeightMin = 140, kHeightMax = 230;
-inline constexpr std::int32_t kMassMin = 30, kMassMax = 170;
-inline constexpr std::int32_t kLoadMin = 20, kLoadMax = 200;
-inline constexpr std::int64_t kCharacters = 4;
+inline constexpr std::int32_t kHeightMin = calc::HumanHeightCmRange.MinValue;
+inline constexpr std::int32_t kHeightMax = calc::HumanHeightCmRange.MaxValue;
+inline constexpr std::int32_t kMassMin = calc::HumanMassKgRange.MinValue;
+inline constexpr std::int32_t kMassMax = calc::HumanMassKgRange.MaxValue;
+inline constexpr std::int32_t kLoadMin = calc::HumanLoadKgRange.MinValue;
+inline constexpr std::int32_t kLoadMax = calc::HumanLoadKgRange.MaxValue;
+inline constexpr auto kCharacters = static_cast<std::int64_t>(calc::RescuerPresets.size());
 inline constexpr std::int64_t kHeights = kHeightMax - kHeightMin + 1; // 91
 inline constexpr std::int64_t kMasses = kMassMax - kMassMin + 1;      // 141
 inline constexpr std::int64_t kLoads = kLoadMax - kLoadMin + 1;       // 181
 // One block is a character and a height: the size ratio is the same across it.
 inline constexpr std::int64_t kBlocks = kCharacters * kHeights;
 inline constexpr std::int64_t kBlockInputs = kMasses * kLoads;
-inline constexpr std::int64_t kInputs = kBlocks * kBlockInputs; // 9,290,364
+// 9,289,644 with four characters (4 × 91 × 141 × 181).
+inline constexpr std::int64_t kInputs = kBlocks * kBlockInputs;
 inline constexpr std::array<char, 2> kSeparators{',', '.'};
 
 struct Input {

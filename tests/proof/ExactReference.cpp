@@ -92,10 +92,6 @@ bool Increment(std::string& digits) {
     return false;
 }
 
-// The heights of the characters in inches, as decimal fractions.
-constexpr std::array<std::array<long, 2>, kCharacters> kHeightInches{
-    {{275, 100}, {3, 1}, {38, 10}, {29, 10}}};
-
 // num ÷ den rounded to extended; a zero divisor fails as the calculation fails.
 mpq_class Divide(const mpq_class& num, const mpq_class& den) {
     if (den == 0) {

@@ -39,12 +39,23 @@ inline std::string NumberText(const mpq_class& v, char separator) {
     return NumberText(NumberDigits(v), separator);
 }
 
+// The heights of the characters in inches, as decimal fractions (numerator, denominator), in
+// the order of the program's list. The reference keeps its own table, written from the
+// characters' decimal heights and not from the program's doubles; a test and the proof's build
+// hold it against the program's table (calc/Presets.h), row for row.
+inline constexpr auto kHeightInches = std::to_array<std::array<long, 2>>({
+    {275, 100}, // Chip
+    {3, 1},     // Gadget Hackwrench
+    {38, 10},   // Monterey Jack
+    {29, 10},   // Dale
+});
+inline constexpr int kCharacters = static_cast<int>(kHeightInches.size());
+
 // The character's height in centimetres as the program stores it: 2.54 held in extended times
 // the height in inches (a double), rounded to extended and stored.
 double RescuerHeightCm(int character);
 // The height in inches of each character, the double nearest to its decimal height.
 double HeightInches(int character);
-inline constexpr int kCharacters = 4;
 
 // The steps of the calculation for any 32-bit inputs, each a stored double but the last (an
 // extended value). A step that fails throws CalculationError with the error's text.

@@ -2,6 +2,13 @@
 
 namespace proof {
 
+// The domain's characters are the program's (calc/Presets.h); the reference knows them from its
+// own table, which must have a row for each.
+static_assert(exact::kCharacters == kCharacters,
+              "the program's table of characters (calc/Presets.h RescuerPresets) and the exact "
+              "reference's (tests/proof/ExactReference.h kHeightInches) have different numbers "
+              "of rows: write each character's height in inches into both, in the same order");
+
 ExpectedOutcomes::ExpectedOutcomes() {
     for (std::size_t i = 0; i < 6; ++i) {
         prefix_[i] = exact::ToCp1251(exact::kLinePrefix[i]);

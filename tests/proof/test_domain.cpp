@@ -15,11 +15,14 @@ namespace {
 using namespace proof;
 
 TEST(ProofDomain, NumbersEveryInputOfTheFieldsOnce) {
-    EXPECT_EQ(kInputs, 4 * 91 * 141 * 181);
+    // The fields' ranges are the window's: 91 heights, 141 masses and 181 loads.
+    EXPECT_EQ(kInputs, kCharacters * 91 * 141 * 181);
+    EXPECT_EQ(kCharacters, static_cast<std::int64_t>(calc::RescuerPresets.size()));
     const Input first = InputAt(0);
     EXPECT_EQ(Describe(first), "character 0, h 140, m 30, l 20");
     const Input last = InputAt(kInputs - 1);
-    EXPECT_EQ(Describe(last), "character 3, h 230, m 170, l 200");
+    EXPECT_EQ(Describe(last),
+              "character " + std::to_string(kCharacters - 1) + ", h 230, m 170, l 200");
     for (std::int64_t i = 0; i < kInputs; i += 9973) {
         const Input in = InputAt(i);
         ASSERT_EQ(IndexOf(in), i);
@@ -27,7 +30,10 @@ TEST(ProofDomain, NumbersEveryInputOfTheFieldsOnce) {
                     in.m <= kMassMax && in.l >= kLoadMin && in.l <= kLoadMax);
     }
     EXPECT_EQ(InputsOfStride(1), kInputs);
-    EXPECT_EQ(InputsOfStride(11), 844514);
+    // Every 11th input: the last one taken is the last below the domain's end.
+    const std::int64_t taken = InputsOfStride(11);
+    EXPECT_LT((taken - 1) * 11, kInputs);
+    EXPECT_GE(taken * 11, kInputs);
 }
 
 class ProofDifferences : public ::testing::Test {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "ExactReference.h"
+#include "calc/Presets.h"
 #include "tests/golden/GoldenTable.h"
 
 namespace {
@@ -73,16 +74,34 @@ TEST(ExactReference, AgreesWithEveryCalculationOfTheGoldenTable) {
     }
 }
 
+// The reference's table of heights is its own, written from the decimal heights; the
+// program's is made of doubles. Row for row they name the same double, so that the proof
+// checks each character the program has and no other.
+TEST(ExactReference, HasTheProgramsCharactersInTheProgramsOrder) {
+    ASSERT_EQ(static_cast<std::size_t>(exact::kCharacters), calc::RescuerPresets.size())
+        << "calc/Presets.h RescuerPresets and tests/proof/ExactReference.h kHeightInches "
+           "differ in their number of rows: write each character's height in inches into "
+           "both, in the same order";
+    for (std::size_t c = 0; c < calc::RescuerPresets.size(); ++c) {
+        EXPECT_EQ(std::bit_cast<std::uint64_t>(exact::HeightInches(static_cast<int>(c))),
+                  std::bit_cast<std::uint64_t>(calc::RescuerPresets[c].HeightInches))
+            << "row " << c << " (" << calc::RescuerPresets[c].ListText
+            << "): its height in inches in tests/proof/ExactReference.h kHeightInches is not "
+               "the one in calc/Presets.h RescuerPresets";
+    }
+}
+
 TEST(ExactReference, CharacterHeightsAreTheNearestDoublesOfTheirCentimetres) {
     // 2.54 in extended times the inches lands on the double nearest to the decimal product.
-    const std::vector<std::pair<int, mpq_class>> heights{{0, mpq_class(6985, 1000)},
-                                                         {1, mpq_class(762, 100)},
-                                                         {2, mpq_class(9652, 1000)},
-                                                         {3, mpq_class(7366, 1000)}};
-    for (auto [character, cm] : heights) {
+    for (int character = 0; character < exact::kCharacters; ++character) {
+        const auto& [num, den] = exact::kHeightInches.at(static_cast<std::size_t>(character));
+        mpq_class cm(254 * num, 100 * den);
         cm.canonicalize();
         EXPECT_EQ(exact::RescuerHeightCm(character), exact::Stored(cm)) << character;
     }
+    // Known by their digits: 6.985, 7.62, 9.652 and 7.366 cm.
+    EXPECT_EQ(exact::Stored(mpq_class(6985, 1000)), 6.985);
+    EXPECT_EQ(exact::RescuerHeightCm(0), 6.9850000000000003);
 }
 
 TEST(ExactReference, CodePage1251HasTheCyrillicLettersAndNothingElse) {

@@ -29,6 +29,7 @@
 #include "ui/Accessibility.h"
 #include "ui/TComboBox.h"
 #include "ui/TSpinEdit.h"
+#include "ui/Texts.h"
 
 namespace {
 
@@ -216,7 +217,7 @@ TEST_F(AccessibilityTest, TheListIsNamedForWhatItChoosesAndShowsItsEntryAsItsVal
     EXPECT_EQ(list->role(), QAccessible::ComboBox);
     for (int index = 0; index < form->ComboBox1->count(); ++index) {
         form->ComboBox1->setCurrentIndex(index);
-        EXPECT_EQ(list->text(QAccessible::Name).toStdString(), "Спасатель");
+        EXPECT_EQ(list->text(QAccessible::Name).toStdString(), ui::texts::kComboBox1Name);
         EXPECT_EQ(list->text(QAccessible::Value), form->ComboBox1->itemText(index));
         // Its text is the entry too (screen readers read a list's value there).
         QAccessibleTextInterface* text = list->textInterface();
@@ -225,8 +226,7 @@ TEST_F(AccessibilityTest, TheListIsNamedForWhatItChoosesAndShowsItsEntryAsItsVal
     }
     // Its description says when an entry is applied, since the arrow keys on the closed list
     // change only the entry shown.
-    EXPECT_EQ(list->text(QAccessible::Description).toStdString(),
-              "Спасатель применяется, когда список открыт и закрыт");
+    EXPECT_EQ(list->text(QAccessible::Description).toStdString(), ui::texts::kComboBox1Description);
     EXPECT_FALSE(list->state().editable);
     EXPECT_TRUE(list->state().collapsed);
     // Its child is the list of the four entries.
@@ -263,11 +263,12 @@ TEST_F(AccessibilityTest, TheListIsNamedForWhatItChoosesAndShowsItsEntryAsItsVal
 TEST_F(AccessibilityTest, ResultBoxAndOkHaveRussianNamesAndOkCalculatesByItsAction) {
     QAccessibleInterface* memo = Describe(form->Memo1);
     ASSERT_NE(memo, nullptr);
-    EXPECT_EQ(memo->text(QAccessible::Name).toStdString(), "Результаты расчёта");
+    EXPECT_EQ(memo->text(QAccessible::Name).toStdString(), ui::texts::kMemo1Name);
     QAccessibleInterface* ok = Describe(form->BitBtn1);
     ASSERT_NE(ok, nullptr);
-    EXPECT_EQ(ok->text(QAccessible::Name).toStdString(), "Рассчитать");
-    EXPECT_EQ(form->BitBtn1->text().toStdString(), "OK") << "the caption stays";
+    EXPECT_EQ(ok->text(QAccessible::Name).toStdString(), ui::texts::kBitBtn1Name);
+    EXPECT_EQ(form->BitBtn1->text().toStdString(), ui::texts::kBitBtn1Caption)
+        << "the caption stays";
 
     QAccessibleValueInterface* mass = Describe(form->SpinEdit2)->valueInterface();
     ASSERT_NE(mass, nullptr);
@@ -297,10 +298,11 @@ TEST_F(AccessibilityTest, TheSnappingItemIsACheckBoxWithItsStateAndItsCaption) {
         QAccessible::Role role;
         const char* name;
     };
-    const std::vector<Item> rows = {{form->Snap1, QAccessible::CheckBox, "Snap X"},
-                                    {form->N1, QAccessible::MenuItem, "Сохранить в файл"},
-                                    {form->N3, QAccessible::MenuItem, "Быстрое сохранение"},
-                                    {form->about1, QAccessible::MenuItem, "about"}};
+    const std::vector<Item> rows = {
+        {form->Snap1, QAccessible::CheckBox, ui::texts::kSnapOff},
+        {form->N1, QAccessible::MenuItem, ui::texts::kN1Caption},
+        {form->N3, QAccessible::MenuItem, ui::texts::kN3Caption},
+        {form->about1, QAccessible::MenuItem, ui::texts::kAbout1Caption}};
     for (int index = 0; index < 4; ++index) {
         const Item& row = rows[static_cast<std::size_t>(index)];
         SCOPED_TRACE(row.name);
@@ -323,7 +325,7 @@ TEST_F(AccessibilityTest, TheSnappingItemIsACheckBoxWithItsStateAndItsCaption) {
     snap->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
     EXPECT_TRUE(form->ScreenSnap());
     EXPECT_TRUE(snap->state().checked);
-    EXPECT_EQ(snap->text(QAccessible::Name).toStdString(), "Snap V");
+    EXPECT_EQ(snap->text(QAccessible::Name).toStdString(), ui::texts::kSnapOn);
     snap->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
     EXPECT_FALSE(form->ScreenSnap());
     EXPECT_FALSE(snap->state().checked);
@@ -508,7 +510,7 @@ TEST_F(AccessibilityTest, TheResultBoxAnnouncesItsFirstLine) {
     QAccessibleInterface* notification = QAccessible::queryAccessibleInterface(announcement);
     EXPECT_EQ(notification->text(QAccessible::Name), form->Memo1->document()->firstBlock().text());
     EXPECT_TRUE(notification->text(QAccessible::Name).startsWith(QString::fromUtf8("Рост = ")));
-    EXPECT_EQ(notification->text(QAccessible::Description).toStdString(), "Результаты расчёта");
+    EXPECT_EQ(notification->text(QAccessible::Description).toStdString(), ui::texts::kMemo1Name);
     EXPECT_EQ(notification->parent(), memo);
     EXPECT_FALSE(notification->state().invisible);
     EXPECT_EQ(QApplication::focusWidget(), form->Memo1) << "the focus did not move";

@@ -13,8 +13,8 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QToolButton>
+#include <cstdlib>
 #include <functional>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -368,16 +368,27 @@ protected:
     }
     static int LastEntry() { return static_cast<int>(calc::RescuerPresets.size()) - 1; }
 
+    // The example of the shared file at a character's suggestions and the load at start
+    // ("Dale 157 69 25").
+    static std::string SuggestedExample(int index) {
+        const calc::TRescuerPreset& preset = Preset(index);
+        return std::string(preset.ListText) + " " + std::to_string(preset.HumanHeightCm) + " " +
+               std::to_string(preset.HumanMassKg) + " 25";
+    }
+
     // The fields hold the suggestions of the preset table's row, and RescuerHeightCm the
     // character's height: the double nearest to the centimetres of the first line of the
-    // character's examples ("Рост = 7,366 см" for Dale).
+    // character's example at its suggestions ("Рост = 7,366 см" for Dale).
     void ExpectPresetApplied(int index) const {
-        SCOPED_TRACE(testing::Message() << "preset " << Preset(index).ListText);
-        static constexpr double kHeightsCm[] = {6.985, 7.62, 9.652, 7.366};
-        static_assert(std::size(kHeightsCm) == calc::RescuerPresets.size());
-        EXPECT_EQ(form->SpinEdit1->Text(), QString::number(Preset(index).HumanHeightCm));
-        EXPECT_EQ(form->SpinEdit2->Text(), QString::number(Preset(index).HumanMassKg));
-        EXPECT_EQ(form->State.RescuerHeightCm, kHeightsCm[index]);
+        const calc::TRescuerPreset& preset = Preset(index);
+        SCOPED_TRACE(testing::Message() << "preset " << preset.ListText);
+        const std::string first = testsupport::ExampleLines(SuggestedExample(index)).at(0);
+        const std::size_t number = first.find("= ") + 2;
+        const std::string cm =
+            testsupport::WithSeparator({first.substr(number, first.rfind(' ') - number)}, '.')[0];
+        EXPECT_EQ(form->SpinEdit1->Text(), QString::number(preset.HumanHeightCm));
+        EXPECT_EQ(form->SpinEdit2->Text(), QString::number(preset.HumanMassKg));
+        EXPECT_EQ(form->State.RescuerHeightCm, std::strtod(cm.c_str(), nullptr)) << first;
     }
 
     // The index that was selected at each close-up, in order.
@@ -474,8 +485,8 @@ TEST_F(CharacterListTest, EnterWithTheDropDownOpenAppliesTheEntryWithoutCalculat
     EXPECT_EQ(QApplication::focusWidget(), form->ComboBox1);
 
     QTest::keyClick(form->ComboBox1, Qt::Key_Return);
-    ASSERT_EQ(Preset(LastEntry()).ListText, "Dale");
-    EXPECT_EQ(form->Memo1Text(), ExpectedBox("Dale 157 69 25")) << "the second Enter calculates";
+    EXPECT_EQ(form->Memo1Text(), ExpectedBox(SuggestedExample(LastEntry())))
+        << "the second Enter calculates";
     EXPECT_EQ(closeUps.size(), 1u);
 }
 

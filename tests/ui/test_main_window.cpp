@@ -19,8 +19,10 @@
 #include "platform/WindowFrame.h"
 #include "tests/support/ExampleLines.h"
 #include "tests/support/WindowTest.h"
+#include "ui/Layout.h"
 #include "ui/TComboBox.h"
 #include "ui/TSpinEdit.h"
+#include "ui/Texts.h"
 
 namespace {
 
@@ -33,6 +35,28 @@ protected:
     // The result box text for lines written with "," as the separator, with the one in force.
     std::string BoxText(const std::vector<std::string>& lines) const {
         return testsupport::BoxText(lines, separator);
+    }
+
+    // Each control with its place in the layout table (ui/Layout.h).
+    struct Placement {
+        const char* name;
+        QWidget* widget;
+        QRect laidOut;
+    };
+    std::vector<Placement> Placements() const {
+        using namespace ui::layout;
+        return {{"Memo1", form->Memo1, kMemo1},
+                {"SpinEdit1", form->SpinEdit1, kSpinEdit1},
+                {"SpinEdit2", form->SpinEdit2, kSpinEdit2},
+                {"SpinEdit3", form->SpinEdit3, kSpinEdit3},
+                {"BitBtn1", form->BitBtn1, kBitBtn1},
+                {"ComboBox1", form->ComboBox1, kComboBox1}};
+    }
+    std::vector<Placement> Labels() const {
+        using namespace ui::layout;
+        return {{"Label1", form->Label1, kLabel1},
+                {"Label2", form->Label2, kLabel2},
+                {"Label3", form->Label3, kLabel3}};
     }
 };
 
@@ -50,31 +74,24 @@ TEST_F(MainWindowTest, StartsWithChipAppliedAndAnEmptyBox) {
 }
 
 TEST_F(MainWindowTest, IsLaidOutAsDesigned) {
-    EXPECT_EQ(form->windowTitle(), QString::fromUtf8("Расчёт физических параметров спасателей"));
+    EXPECT_EQ(form->windowTitle(), QString::fromUtf8(ui::texts::kCaption));
     EXPECT_TRUE(form->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
     EXPECT_EQ(form->minimumSize(), form->maximumSize()) << "the window cannot be resized";
 
-    struct Placement {
-        const char* name;
-        QWidget* widget;
-        QRect geometry;
-    };
-    const std::vector<Placement> placements = {
-        {"Memo1", form->Memo1, {4, 92, 433, 121}},
-        {"SpinEdit1", form->SpinEdit1, {108, 4, 45, 26}},
-        {"SpinEdit2", form->SpinEdit2, {108, 32, 45, 26}},
-        {"SpinEdit3", form->SpinEdit3, {108, 60, 45, 26}},
-        {"BitBtn1", form->BitBtn1, {248, 48, 81, 33}},
-        {"ComboBox1", form->ComboBox1, {196, 12, 173, 24}},
-    };
-    for (const Placement& p : placements) {
+    for (const Placement& p : Placements()) {
         SCOPED_TRACE(p.name);
-        EXPECT_EQ(p.widget->geometry(), p.geometry);
+        EXPECT_EQ(p.widget->geometry(), p.laidOut);
     }
-    EXPECT_EQ(form->Label1->text(), QString::fromUtf8("Рост чела"));
-    EXPECT_EQ(form->Label2->text(), QString::fromUtf8("Масса чела"));
-    EXPECT_EQ(form->Label3->text(), QString::fromUtf8("Max груз чела"));
-    EXPECT_EQ(form->BitBtn1->text(), "OK");
+    // The labels keep their places and are sized to their texts.
+    for (const Placement& p : Labels()) {
+        SCOPED_TRACE(p.name);
+        EXPECT_EQ(p.widget->pos(), p.laidOut.topLeft());
+        EXPECT_EQ(p.widget->size(), p.widget->sizeHint());
+    }
+    EXPECT_EQ(form->Label1->text(), QString::fromUtf8(ui::texts::kLabel1));
+    EXPECT_EQ(form->Label2->text(), QString::fromUtf8(ui::texts::kLabel2));
+    EXPECT_EQ(form->Label3->text(), QString::fromUtf8(ui::texts::kLabel3));
+    EXPECT_EQ(form->BitBtn1->text(), QString::fromUtf8(ui::texts::kBitBtn1Caption));
     EXPECT_FALSE(form->BitBtn1->icon().isNull());
     EXPECT_TRUE(form->Memo1->isReadOnly());
     EXPECT_EQ(form->Memo1->lineWrapMode(), QPlainTextEdit::NoWrap);
@@ -86,6 +103,35 @@ TEST_F(MainWindowTest, IsLaidOutAsDesigned) {
     }
 }
 
+// Whatever the numbers of the layout: every control lies inside the client area, none covers
+// another, and each label ends before the field it names, on the field's row.
+TEST_F(MainWindowTest, ItsControlsLieInsideTheClientAreaWithoutOverlapping) {
+    const QRect client(0, 0, ui::layout::kClientWidth, ui::layout::kClientHeight);
+    std::vector<Placement> all = Placements();
+    for (const Placement& label : Labels()) {
+        all.push_back(label);
+    }
+    for (std::size_t i = 0; i < all.size(); ++i) {
+        SCOPED_TRACE(all[i].name);
+        const QRect a = all[i].widget->geometry();
+        EXPECT_EQ(all[i].widget->parentWidget()->size(), client.size());
+        EXPECT_TRUE(client.contains(a)) << "outside the client area";
+        for (std::size_t j = i + 1; j < all.size(); ++j) {
+            EXPECT_FALSE(a.intersects(all[j].widget->geometry())) << "over " << all[j].name;
+        }
+    }
+    const std::vector<std::pair<QWidget*, QWidget*>> rows = {{form->Label1, form->SpinEdit1},
+                                                             {form->Label2, form->SpinEdit2},
+                                                             {form->Label3, form->SpinEdit3}};
+    for (const auto& [label, field] : rows) {
+        SCOPED_TRACE(static_cast<QLabel*>(label)->text().toStdString());
+        EXPECT_LT(label->geometry().right(), field->geometry().left());
+        EXPECT_TRUE(label->geometry().top() >= field->geometry().top() &&
+                    label->geometry().bottom() <= field->geometry().bottom())
+            << "not on its field's row";
+    }
+}
+
 TEST_F(MainWindowTest, MenuBarHoldsTheFourItemsWithTheirAccessKeys) {
     const QList<QAction*> items = form->MainMenu1->actions();
     ASSERT_EQ(items.size(), 4);
@@ -93,9 +139,9 @@ TEST_F(MainWindowTest, MenuBarHoldsTheFourItemsWithTheirAccessKeys) {
     EXPECT_EQ(items[1], form->N1);
     EXPECT_EQ(items[2], form->N3);
     EXPECT_EQ(items[3], form->about1);
-    EXPECT_EQ(form->Snap1->text(), "&Snap X");
-    EXPECT_EQ(form->N1->text(), QString::fromUtf8("Сохранить в файл"));
-    EXPECT_EQ(form->N3->text(), QString::fromUtf8("Быстрое сохранение"));
+    EXPECT_EQ(form->Snap1->text(), "&" + QString::fromUtf8(ui::texts::kSnapOff));
+    EXPECT_EQ(form->N1->text(), QString::fromUtf8(ui::texts::kN1Caption));
+    EXPECT_EQ(form->N3->text(), QString::fromUtf8(ui::texts::kN3Caption));
     EXPECT_EQ(form->about1->text(), "&about");
     EXPECT_TRUE(form->Snap1->isCheckable());
     EXPECT_FALSE(form->Snap1->isChecked());

@@ -11,6 +11,7 @@
 
 #include "platform/Services.h"
 #include "tests/support/WindowTest.h"
+#include "ui/Texts.h"
 
 namespace {
 
@@ -34,8 +35,8 @@ protected:
         EXPECT_EQ(form->MenuCaption(form->Snap1), QString::fromUtf8(caption));
         EXPECT_EQ(form->Snap1->text(), QStringLiteral("&") + QString::fromUtf8(caption));
         // The other items keep their captions and keys.
-        EXPECT_EQ(form->N1->text(), QString::fromUtf8("Сохранить в файл"));
-        EXPECT_EQ(form->N3->text(), QString::fromUtf8("Быстрое сохранение"));
+        EXPECT_EQ(form->N1->text(), QString::fromUtf8(ui::texts::kN1Caption));
+        EXPECT_EQ(form->N3->text(), QString::fromUtf8(ui::texts::kN3Caption));
         EXPECT_EQ(form->about1->text(), QStringLiteral("&about"));
     }
 };
@@ -45,23 +46,23 @@ protected:
 TEST_F(MenuCommandsTest, SnapTurnsSnappingOnThenOffAndTheCaptionShowsTheState) {
     {
         SCOPED_TRACE("at start");
-        ExpectSnapState(false, "Snap X");
+        ExpectSnapState(false, ui::texts::kSnapOff);
         EXPECT_EQ(form->SnapBuffer(), 15);
     }
     form->Snap1->trigger();
     {
         SCOPED_TRACE("first choice");
-        ExpectSnapState(true, "Snap V");
+        ExpectSnapState(true, ui::texts::kSnapOn);
     }
     form->Snap1->trigger();
     {
         SCOPED_TRACE("second choice");
-        ExpectSnapState(false, "Snap X");
+        ExpectSnapState(false, ui::texts::kSnapOff);
     }
     form->Snap1->trigger();
     {
         SCOPED_TRACE("third choice");
-        ExpectSnapState(true, "Snap V");
+        ExpectSnapState(true, ui::texts::kSnapOn);
     }
     EXPECT_TRUE(services.boxes.empty());
     EXPECT_EQ(services.beeps, 0);
@@ -71,9 +72,9 @@ TEST_F(MenuCommandsTest, ClickingSnapOnTheMenuBarSwitchesSnapping) {
     ShowWindow();
     const QPoint snap = form->MainMenu1->actionGeometry(form->Snap1).center();
     QTest::mouseClick(form->MainMenu1, Qt::LeftButton, Qt::NoModifier, snap);
-    ExpectSnapState(true, "Snap V");
+    ExpectSnapState(true, ui::texts::kSnapOn);
     QTest::mouseClick(form->MainMenu1, Qt::LeftButton, Qt::NoModifier, snap);
-    ExpectSnapState(false, "Snap X");
+    ExpectSnapState(false, ui::texts::kSnapOff);
 }
 
 TEST_F(MenuCommandsTest, AltSChoosesSnapAlsoAfterItsCaptionChanged) {
@@ -81,12 +82,12 @@ TEST_F(MenuCommandsTest, AltSChoosesSnapAlsoAfterItsCaptionChanged) {
     QTest::keyClick(form.get(), Qt::Key_S, Qt::AltModifier);
     {
         SCOPED_TRACE("first Alt+S");
-        ExpectSnapState(true, "Snap V");
+        ExpectSnapState(true, ui::texts::kSnapOn);
     }
     QTest::keyClick(form.get(), Qt::Key_S, Qt::AltModifier);
     {
         SCOPED_TRACE("second Alt+S");
-        ExpectSnapState(false, "Snap X");
+        ExpectSnapState(false, ui::texts::kSnapOff);
     }
     EXPECT_TRUE(services.openedDocuments.empty());
 }

@@ -20,6 +20,7 @@
 #include "report/Report.h"
 #include "tests/support/ExampleLines.h"
 #include "tests/support/WindowTest.h"
+#include "ui/Texts.h"
 
 namespace {
 
@@ -29,10 +30,10 @@ using testsupport::ShownBox;
 
 // The quick save's confirmation, naming the folder the file went to as the system writes it.
 QString Confirmation(const fs::path& folder) {
-    return QString::fromUtf8("Файл сохранён в ") +
+    return QString::fromUtf8(ui::texts::kQuickSaved) +
            QFile::decodeName(QByteArray::fromStdString(folder.string()));
 }
-const QString kDialogTitle = QString::fromUtf8("Спаси и сохрани ибо мозги не вечны");
+const QString kDialogTitle = QString::fromUtf8(ui::texts::kSaveDialogTitle);
 
 std::string ReadBytes(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
@@ -222,7 +223,7 @@ TEST_F(ReportCommandsTest, QuickSaveConfirmationNamesTheFolderAsTheSystemWritesI
 
     ASSERT_EQ(services.boxes.size(), 1u);
     EXPECT_EQ(services.boxes[0].kind, ShownBox::Kind::Message);
-    EXPECT_EQ(services.boxes[0].text, QString::fromUtf8("Файл сохранён в ") + home.path());
+    EXPECT_EQ(services.boxes[0].text, QString::fromUtf8(ui::texts::kQuickSaved) + home.path());
 }
 
 // ---- The save dialog -----------------------------------------------------------------
@@ -388,7 +389,7 @@ TEST_F(ReportCommandsTest, NewFileIsCreatedOnlyAfterTheUserAgrees) {
         EXPECT_EQ(question.title, kDialogTitle);
         EXPECT_EQ(question.owner, form->SaveDialog1);
         EXPECT_EQ(question.text,
-                  QString::fromUtf8("fresh.txt\nЭтот файл не существует.\nСоздать его?"));
+                  QString::fromUtf8(ui::texts::kCreateQuestion).arg(QStringLiteral("fresh.txt")));
     }
     EXPECT_EQ(ReadBytes(Home() / "fresh.txt"), ChipStartText());
     EXPECT_TRUE(services.boxes.empty());

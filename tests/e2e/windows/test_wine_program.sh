@@ -25,7 +25,9 @@ probe=$(realpath "$2")
 root="$(cd "$(dirname "$0")/../../.." && pwd)"
 wine_run="$root/scripts/wine-run.sh"
 name="test_wine_program"
-caption="Расчёт физических параметров спасателей"
+# The window's own texts (e2e_text KEY), as the end-to-end scripts on Linux read them.
+source "$root/tests/e2e/texts.sh"
+caption=$(e2e_text Caption)
 title="rescuers"
 
 # A Wine prefix of its own: the virtual desktop and the regional settings set here must not
@@ -144,7 +146,7 @@ quick_save() {
     local box
     box=$(probe box "$title" 20) || fail "no confirmation box titled \"$title\""
     [ "$(sed -n 1p <<<"$box")" = "none" ] || fail "the confirmation shows an icon: $box"
-    [ "$(sed -n 2p <<<"$box")" = "Файл сохранён в $profile_windows" ] ||
+    [ "$(sed -n 2p <<<"$box")" = "$(e2e_text QuickSaved)$profile_windows" ] ||
         fail "the confirmation says \"$(sed -n 2p <<<"$box")\", not the profile folder"
     probe press "$title" 1 || fail "the confirmation's button could not be pressed"
     probe gone "$title" 10 || fail "the confirmation did not close"

@@ -1,0 +1,66 @@
+// The window's own texts as the user sees or hears them, in UTF-8 (the window shows each through
+// QString::fromUtf8). The window's code and its C++ tests take them from here. The end-to-end
+// scripts read the same texts from tests/data/texts.txt, by the keys of kTexts below; a test
+// (ui_test_texts) fails when the file and this table differ, so a text is changed here and
+// there. The result lines are the calculation's (calc/Scaling.cpp), not the window's.
+#pragma once
+
+#include <string_view>
+
+namespace ui::texts {
+
+// The window's caption.
+inline constexpr char kCaption[] = "Расчёт физических параметров спасателей";
+// The labels left of the three fields; each also names its field for a screen reader.
+inline constexpr char kLabel1[] = "Рост чела";
+inline constexpr char kLabel2[] = "Масса чела";
+inline constexpr char kLabel3[] = "Max груз чела";
+// What a screen reader calls the result box, OK and the character list, and how it describes
+// OK and the list.
+inline constexpr char kMemo1Name[] = "Результаты расчёта";
+inline constexpr char kBitBtn1Caption[] = "OK";
+inline constexpr char kBitBtn1Name[] = "Рассчитать";
+inline constexpr char kBitBtn1Description[] = "Кнопка OK: рассчитать по трём полям";
+inline constexpr char kComboBox1Name[] = "Спасатель";
+inline constexpr char kComboBox1Description[] =
+    "Спасатель применяется, когда список открыт и закрыт";
+// The menu's captions, written without access keys: the snapping item's while snapping is off
+// and on, the save dialog's item, quick save's and the readme's.
+inline constexpr char kSnapOff[] = "Snap X";
+inline constexpr char kSnapOn[] = "Snap V";
+inline constexpr char kN1Caption[] = "Сохранить в файл";
+inline constexpr char kN3Caption[] = "Быстрое сохранение";
+inline constexpr char kAbout1Caption[] = "about";
+// The save dialog's title, and its question before it creates a file (%1: the file's name).
+inline constexpr char kSaveDialogTitle[] = "Спаси и сохрани ибо мозги не вечны";
+inline constexpr char kCreateQuestion[] = "%1\nЭтот файл не существует.\nСоздать его?";
+// Quick save's confirmation, followed by the folder the file went to.
+inline constexpr char kQuickSaved[] = "Файл сохранён в ";
+
+// Each text under the key that tests/data/texts.txt gives it.
+struct TText {
+    std::string_view Key;
+    std::string_view Utf8;
+};
+inline constexpr TText kTexts[] = {
+    {"Caption", kCaption},
+    {"Label1", kLabel1},
+    {"Label2", kLabel2},
+    {"Label3", kLabel3},
+    {"Memo1Name", kMemo1Name},
+    {"BitBtn1Caption", kBitBtn1Caption},
+    {"BitBtn1Name", kBitBtn1Name},
+    {"BitBtn1Description", kBitBtn1Description},
+    {"ComboBox1Name", kComboBox1Name},
+    {"ComboBox1Description", kComboBox1Description},
+    {"SnapOff", kSnapOff},
+    {"SnapOn", kSnapOn},
+    {"N1Caption", kN1Caption},
+    {"N3Caption", kN3Caption},
+    {"About1Caption", kAbout1Caption},
+    {"SaveDialogTitle", kSaveDialogTitle},
+    {"CreateQuestion", kCreateQuestion},
+    {"QuickSaved", kQuickSaved},
+};
+
+} // namespace ui::texts
