@@ -4,6 +4,7 @@
 
 #include "calc/DecimalDigits.h"
 #include "calc/EighteenDigits.h"
+#include "calc/FloatingPointScope.h"
 
 namespace calc {
 namespace {
@@ -101,9 +102,8 @@ std::size_t Copy(char (&out)[NumberTextCapacity], const char* text) {
     return length;
 }
 
-} // namespace
-
-std::size_t NumberTextTo(char (&out)[NumberTextCapacity], Extended value, char decimalSeparator) {
+RESCUERS_NOT_INLINED std::size_t WriteNumber(char (&out)[NumberTextCapacity], Extended value,
+                                             char decimalSeparator) {
     const ExtendedParts parts = PartsOf(value);
     if (parts.kind == ExtendedParts::Kind::Zero) {
         out[0] = '0';
@@ -121,6 +121,13 @@ std::size_t NumberTextTo(char (&out)[NumberTextCapacity], Extended value, char d
     }
     p = Write(p, s, decimalSeparator);
     return static_cast<std::size_t>(p - out);
+}
+
+} // namespace
+
+std::size_t NumberTextTo(char (&out)[NumberTextCapacity], Extended value, char decimalSeparator) {
+    const FloatingPointScope scope;
+    return WriteNumber(out, value, decimalSeparator);
 }
 
 std::string NumberText(Extended value, char decimalSeparator) {

@@ -11,7 +11,8 @@ namespace calc {
 
 // decimalSeparator is one 8-bit character (code page 1251); the caller decides it, so this
 // library reads no locale. A double argument widens exactly. The calculation never hands over
-// an infinite or undefined value; should one come, it is written "INF", "-INF" or "NAN".
+// an infinite or undefined value; should one come, it is written "INF", "-INF" or "NAN". Both
+// compute in the floating-point state the calculation sets for itself (calc/FloatingPointScope.h).
 std::string NumberText(Extended value, char decimalSeparator);
 
 // The same text written into `out` without allocating; returns its length. The longest text

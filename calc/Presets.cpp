@@ -1,10 +1,20 @@
 #include "calc/Presets.h"
 
-namespace calc {
+#include "calc/FloatingPointScope.h"
 
-double InchesToCentimetres(double inches) {
+namespace calc {
+namespace {
+
+RESCUERS_NOT_INLINED double Product(double inches) {
     const Extended product = InchesToCm * static_cast<Extended>(inches);
     return static_cast<double>(product);
+}
+
+} // namespace
+
+double InchesToCentimetres(double inches) {
+    const FloatingPointScope scope;
+    return Product(inches);
 }
 
 } // namespace calc

@@ -57,7 +57,8 @@ static_assert([] {
 // 0xA28F5C28F5C28F5C × 2^-62, the 64-bit significand rounded down.
 inline constexpr Extended InchesToCm = MakeExtended(false, 0xA28F5C28F5C28F5CULL, -62);
 
-// The product InchesToCm × inches formed in extended and rounded once to double when stored.
+// The product InchesToCm × inches formed in extended and rounded once to double when stored,
+// in the floating-point state the calculation sets for itself (calc/FloatingPointScope.h).
 double InchesToCentimetres(double inches);
 
 } // namespace calc

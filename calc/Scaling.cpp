@@ -4,6 +4,7 @@
 #include <string>
 
 #include "calc/Errors.h"
+#include "calc/FloatingPointScope.h"
 #include "calc/NumberText.h"
 #include "codepage/Cp1251.h"
 
@@ -54,10 +55,8 @@ const Literals& Texts() {
     return literals;
 }
 
-} // namespace
-
-TScalingResult ComputeScaling(double RescuerHeightCm, std::int32_t h, std::int32_t m,
-                              std::int32_t l) {
+RESCUERS_NOT_INLINED TScalingResult Scale(double RescuerHeightCm, std::int32_t h, std::int32_t m,
+                                          std::int32_t l) {
     TScalingResult r;
     r.SizeRatio = Stored(Divide(h, RescuerHeightCm));
     const Extended S = r.SizeRatio;
@@ -77,8 +76,24 @@ TScalingResult ComputeScaling(double RescuerHeightCm, std::int32_t h, std::int32
     return r;
 }
 
+// How many times its own mass the character carries: kept in extended, never stored.
+RESCUERS_NOT_INLINED Extended LoadToMassTimes(const TScalingResult& result) {
+    return Divide(result.RescuerLoadG, result.RescuerMassG);
+}
+
+} // namespace
+
+TScalingResult ComputeScaling(double RescuerHeightCm, std::int32_t h, std::int32_t m,
+                              std::int32_t l) {
+    const FloatingPointScope scope;
+    return Scale(RescuerHeightCm, h, m, l);
+}
+
 void FormatResultLines(double RescuerHeightCm, const TScalingResult& result, char decimalSeparator,
                        const LineReceiver& receiver) {
+    // Each number is made in the calculation's floating-point state (NumberText sets it), and
+    // each line handed over in the caller's: whatever the receiver does to the state cannot
+    // reach the next line.
     const Literals& t = Texts();
     const auto number = [decimalSeparator](Extended v) {
         return NumberText(v, decimalSeparator);
@@ -90,9 +105,11 @@ void FormatResultLines(double RescuerHeightCm, const TScalingResult& result, cha
     receiver(t.load + number(result.RescuerLoadG) + t.grams);
     receiver(t.percentOfLoad + number(result.MassToLoadPercent) + t.percent);
 
-    // How many times its own mass the character carries: kept in extended, never stored.
-    const Extended LoadToMassTimes = Divide(result.RescuerLoadG, result.RescuerMassG);
-    receiver(t.timesOpen + number(LoadToMassTimes) + t.timesClose);
+    const Extended times = [&result] {
+        const FloatingPointScope scope;
+        return LoadToMassTimes(result);
+    }();
+    receiver(t.timesOpen + number(times) + t.timesClose);
 }
 
 } // namespace calc

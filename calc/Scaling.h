@@ -3,6 +3,8 @@
 // Every operation runs in 80-bit extended (calc/Extended.h) and is rounded once to extended;
 // a stored result is then rounded to double, and later steps use that double. Those two
 // roundings fix the last printed digits, so the order of the steps below is part of the result.
+// Both functions compute in the floating-point state the calculation sets for itself, whatever
+// the caller's (calc/FloatingPointScope.h), and give the caller's back.
 #pragma once
 
 #include <cstdint>

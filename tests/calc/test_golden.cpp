@@ -1,5 +1,7 @@
 // The calculation and the number text against tables computed with exact rational arithmetic
-// (tests/golden/make_golden.py writes them; their first lines say how).
+// (tests/golden/make_golden.py writes them; their first lines say how), each row computed from
+// the floating-point state the process started with and from each state that other code in the
+// process may leave behind; the calculation must also give that state back unchanged.
 #include <gtest/gtest.h>
 
 #include <bit>
@@ -15,8 +17,12 @@
 #include "calc/Scaling.h"
 #include "codepage/Cp1251.h"
 #include "tests/golden/GoldenTable.h"
+#include "tests/support/FloatingPointStates.h"
 
 namespace {
+
+using testsupport::FloatingPointState;
+using testsupport::RunInState;
 
 using golden::ReadTable;
 using golden::Row;
@@ -61,7 +67,25 @@ std::string WithSeparator(std::string text, char from, char to) {
     return text;
 }
 
-TEST(GoldenTables, NumberTextMatchesEveryRowInBothSeparators) {
+class GoldenTables : public testing::TestWithParam<std::pair<std::string, FloatingPointState>> {
+protected:
+    // Runs `work` in the state of this test and counts it a failure when the state is not the
+    // same afterwards.
+    template <class Work> void InState(Work&& work) {
+        const FloatingPointState& state = GetParam().second;
+        const FloatingPointState after = RunInState(state, work);
+        if (after != state && ++changedStates_ <= 5) {
+            ADD_FAILURE() << "the state was " << state.ToString() << ", afterwards "
+                          << after.ToString();
+        }
+    }
+    void TearDown() override { EXPECT_EQ(changedStates_, 0) << "calculations changed the state"; }
+
+private:
+    int changedStates_ = 0;
+};
+
+TEST_P(GoldenTables, NumberTextMatchesEveryRowInBothSeparators) {
     const std::vector<Row> rows = ReadTable("number_text.tsv", 5);
     ASSERT_GE(rows.size(), 10'000U);
     int mismatches = 0;
@@ -73,8 +97,12 @@ TEST(GoldenTables, NumberTextMatchesEveryRowInBothSeparators) {
         ASSERT_EQ(row[2].size(), 1U);
         const char sep = row[2][0];
         const char other = sep == '.' ? ',' : '.';
-        const std::string got = calc::NumberText(value, sep);
-        const std::string gotOther = calc::NumberText(value, other);
+        std::string got;
+        std::string gotOther;
+        InState([&] {
+            got = calc::NumberText(value, sep);
+            gotOther = calc::NumberText(value, other);
+        });
         const std::string wantOther = WithSeparator(row[3], sep, other);
         if (got != row[3] || gotOther != wantOther) {
             if (++mismatches <= 20) {
@@ -88,7 +116,7 @@ TEST(GoldenTables, NumberTextMatchesEveryRowInBothSeparators) {
 
 // The tables are made from the generator's copy of the preset table; a character added to the
 // program's table without the tables made again would go unchecked.
-TEST(GoldenTables, CalculationsCoverEveryCharacterOfThePresetTable) {
+TEST(GoldenTableCoverage, CalculationsCoverEveryCharacterOfThePresetTable) {
     const std::vector<Row> rows = ReadTable("calculations.tsv", 16);
     std::vector<int> rowsOf(calc::RescuerPresets.size());
     for (const Row& row : rows) {
@@ -107,7 +135,7 @@ TEST(GoldenTables, CalculationsCoverEveryCharacterOfThePresetTable) {
     }
 }
 
-TEST(GoldenTables, WholeCalculationsMatchEveryRow) {
+TEST_P(GoldenTables, WholeCalculationsMatchEveryRow) {
     const std::vector<Row> rows = ReadTable("calculations.tsv", 16);
     ASSERT_GE(rows.size(), 2'000U);
     int mismatches = 0;
@@ -116,9 +144,8 @@ TEST(GoldenTables, WholeCalculationsMatchEveryRow) {
         trace << "character " << row[0] << ", h " << row[1] << ", m " << row[2] << ", l " << row[3]
               << ", separator " << row[4];
         SCOPED_TRACE(trace.str());
-        const int index = std::stoi(row[0]);
-        const double height = calc::InchesToCentimetres(
-            calc::RescuerPresets.at(static_cast<std::size_t>(index)).HeightInches);
+        const double inches =
+            calc::RescuerPresets.at(static_cast<std::size_t>(std::stoi(row[0]))).HeightInches;
         const auto h = static_cast<std::int32_t>(std::stol(row[1]));
         const auto m = static_cast<std::int32_t>(std::stol(row[2]));
         const auto l = static_cast<std::int32_t>(std::stol(row[3]));
@@ -129,14 +156,20 @@ TEST(GoldenTables, WholeCalculationsMatchEveryRow) {
         std::vector<std::string> lines;
         calc::TScalingResult result;
         bool computed = false;
-        try {
-            result = calc::ComputeScaling(height, h, m, l);
-            computed = true;
-            calc::FormatResultLines(height, result, sep, [&lines](std::string_view line) {
-                lines.push_back(codepage::Cp1251ToUtf8(line));
-            });
-        } catch (const calc::ArithmeticError& e) {
-            error = e.what();
+        InState([&] {
+            try {
+                const double height = calc::InchesToCentimetres(inches);
+                result = calc::ComputeScaling(height, h, m, l);
+                computed = true;
+                calc::FormatResultLines(height, result, sep, [&lines](std::string_view line) {
+                    lines.emplace_back(line);
+                });
+            } catch (const calc::ArithmeticError& e) {
+                error = e.what();
+            }
+        });
+        for (std::string& line : lines) {
+            line = codepage::Cp1251ToUtf8(line);
         }
 
         bool same = error == wantError;
@@ -162,5 +195,11 @@ TEST(GoldenTables, WholeCalculationsMatchEveryRow) {
     }
     EXPECT_EQ(mismatches, 0) << "of " << rows.size() << " rows";
 }
+
+INSTANTIATE_TEST_SUITE_P(FloatingPointStates, GoldenTables,
+                         testing::ValuesIn(testsupport::FloatingPointStates()),
+                         [](const testing::TestParamInfo<GoldenTables::ParamType>& state) {
+                             return state.param.first;
+                         });
 
 } // namespace

@@ -12,13 +12,30 @@ double LibraryOutcomes::RescuerHeightCm(int character) {
         calc::RescuerPresets.at(static_cast<std::size_t>(character)).HeightInches);
 }
 
-LibraryOutcomes::LibraryOutcomes() {
+LibraryOutcomes::LibraryOutcomes(bool everyState) {
     for (int c = 0; c < kCharacters; ++c) {
         heights_[static_cast<std::size_t>(c)] = RescuerHeightCm(c);
+    }
+    if (everyState) {
+        states_ = testsupport::FloatingPointStates();
     }
 }
 
 const Outcome& LibraryOutcomes::Of(const Input& in) {
+    if (states_.empty()) {
+        Calculate(in);
+        return outcome_;
+    }
+    // A stride prime to the number of states meets each of them in turn.
+    const auto& [name, state] = states_[static_cast<std::size_t>(IndexOf(in)) % states_.size()];
+    const testsupport::FloatingPointState after = RunInState(state, [&] { Calculate(in); });
+    if (after != state) {
+        outcome_.error += " (the state " + name + " was " + state.ToString() + " afterwards)";
+    }
+    return outcome_;
+}
+
+void LibraryOutcomes::Calculate(const Input& in) {
     const double height = heights_.at(static_cast<std::size_t>(in.character));
     outcome_.stored = {};
     outcome_.error.clear();
@@ -36,7 +53,6 @@ const Outcome& LibraryOutcomes::Of(const Input& in) {
     } catch (const std::exception& error) {
         outcome_.error = error.what();
     }
-    return outcome_;
 }
 
 } // namespace proof

@@ -1,4 +1,4 @@
-// Options and the report shared by the proof's programs: the differences found (each shown with
+// The report shared by the proof's checking programs: the differences found (each shown with
 // its input, up to a limit), how many inputs were checked, the time taken and the peak memory.
 #pragma once
 
@@ -7,49 +7,15 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
 #include <mutex>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "Domain.h"
+#include "Options.h"
 
 namespace proof {
-
-struct Options {
-    std::int64_t stride = 1;   // every stride-th input, from the first
-    unsigned threads = 0;      // 0: one per processor
-    std::int64_t shown = 1000; // differences shown; all are counted
-};
-
-// --stride N, --threads N, --show N; false (with a message) on anything else.
-inline bool ParseOptions(int argc, char** argv, Options& options) {
-    for (int i = 1; i < argc; ++i) {
-        const std::string_view arg = argv[i];
-        if (i + 1 == argc) {
-            std::fprintf(stderr, "%s: a value must follow %s\n", argv[0], argv[i]);
-            return false;
-        }
-        char* end = nullptr;
-        const long long value = std::strtoll(argv[++i], &end, 10);
-        if (*end != '\0' || value < 0 || (value == 0 && arg != "--threads" && arg != "--show")) {
-            std::fprintf(stderr, "%s: %s needs a number, not %s\n", argv[0], argv[i - 1], argv[i]);
-            return false;
-        }
-        if (arg == "--stride") {
-            options.stride = value;
-        } else if (arg == "--threads") {
-            options.threads = static_cast<unsigned>(value);
-        } else if (arg == "--show") {
-            options.shown = value;
-        } else {
-            std::fprintf(stderr, "usage: %s [--stride N] [--threads N] [--show N]\n", argv[0]);
-            return false;
-        }
-    }
-    return true;
-}
 
 class Tally {
 public:

@@ -1,7 +1,8 @@
 // Every input the window accepts, through the library and through the exact reference, with
 // both decimal separators: prints each difference with its input, how long it took and the
 // peak memory; exits with 1 on any difference. Usage: proof_domain [--stride N] [--threads N]
-// [--show N] (the whole domain by default, one thread per processor).
+// [--show N] [--fp-states start|every] (the whole domain by default, one thread per processor,
+// from the floating-point state the process started with).
 #include <algorithm>
 #include <atomic>
 #include <bit>
@@ -22,9 +23,10 @@ namespace {
 using namespace proof;
 
 // Checks the blocks that `next` hands out until none is left.
-void Work(std::atomic<std::int64_t>& next, std::int64_t stride, Tally& tally) {
+void Work(std::atomic<std::int64_t>& next, const Options& options, Tally& tally) {
+    const std::int64_t stride = options.stride;
     ExpectedOutcomes expected;
-    LibraryOutcomes library;
+    LibraryOutcomes library(options.everyState);
     for (std::int64_t block; (block = next++) < kBlocks;) {
         std::int64_t checked = 0;
         try {
@@ -56,9 +58,10 @@ int main(int argc, char** argv) {
     }
     const unsigned threads =
         options.threads != 0 ? options.threads : std::max(1U, std::thread::hardware_concurrency());
-    std::printf("%s: %lld of the %lld inputs (stride %lld), both separators, %u threads\n",
+    std::printf("%s: %lld of the %lld inputs (stride %lld), both separators, %u threads%s\n",
                 PROOF_LIBRARY, static_cast<long long>(InputsOfStride(options.stride)),
-                static_cast<long long>(kInputs), static_cast<long long>(options.stride), threads);
+                static_cast<long long>(kInputs), static_cast<long long>(options.stride), threads,
+                options.everyState ? ", from every floating-point state in turn" : "");
     std::fflush(stdout);
     Tally tally(options.shown);
     // The library's characters are the reference's: the same height in centimetres, bit for bit.
@@ -73,7 +76,7 @@ int main(int argc, char** argv) {
     std::atomic<std::int64_t> next{0};
     std::vector<std::thread> pool;
     for (unsigned t = 0; t < threads; ++t) {
-        pool.emplace_back(Work, std::ref(next), options.stride, std::ref(tally));
+        pool.emplace_back(Work, std::ref(next), std::cref(options), std::ref(tally));
     }
     for (auto& thread : pool) {
         thread.join();

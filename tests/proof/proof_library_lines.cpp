@@ -1,12 +1,12 @@
 // The library's outcome of every stride-th input of the domain as records (Records.h) on
 // standard output, for proof_check_lines to check against the exact reference: the proof on a
 // processor that has no build of the reference, run under its emulator.
-// Usage: proof_library_lines [--stride N]
+// Usage: proof_library_lines [--stride N] [--fp-states start|every]
 #include <cstdio>
 
 #include "LibraryOutcomes.h"
+#include "Options.h"
 #include "Records.h"
-#include "Report.h"
 
 int main(int argc, char** argv) {
     using namespace proof;
@@ -14,7 +14,7 @@ int main(int argc, char** argv) {
     if (!ParseOptions(argc, argv, options)) {
         return 2;
     }
-    LibraryOutcomes library;
+    LibraryOutcomes library(options.everyState);
     std::int64_t count = 0;
     for (std::int64_t i = 0; i < kInputs; i += options.stride, ++count) {
         WriteRecord(stdout, i, library.Of(InputAt(i)));
