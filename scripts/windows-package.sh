@@ -18,9 +18,16 @@ mkdir -p "$dist"
 cmake --install "$build" --prefix "$stage" >/dev/null
 find "$stage" \( -name '*.exe' -o -name '*.dll' \) -exec x86_64-w64-mingw32-strip --strip-unneeded {} +
 
-# The portable zip: the folder as it is, with stable time stamps and order.
-find "$stage" -exec touch -h -d "@${SOURCE_DATE_EPOCH:-$(git log -1 --format=%ct)}" {} +
-(cd "$dist" && find "$name" -print | LC_ALL=C sort | zip -q -X -@ "$name.zip")
+# Every time stamp is the commit's (SOURCE_DATE_EPOCH, or the commit's time from git), every
+# mode one of two, whatever the umask.
+epoch="${SOURCE_DATE_EPOCH:-$(git log -1 --format=%ct)}"
+find "$stage" -type d -exec chmod 755 {} +
+find "$stage" -type f -exec chmod 644 {} +
+find "$stage" -exec touch -h -d "@$epoch" {} +
+
+# The portable zip: its members in one order, without the extra fields of owners and Unix time
+# stamps (-X); zip writes each member's time as a local time, so in UTC for all.
+(cd "$dist" && find "$name" -print | LC_ALL=C sort | TZ=UTC zip -q -X -@ "$name.zip")
 
 # The installer installs exactly the files of the folder and its uninstaller removes them.
 files="$dist/files.nsh"
@@ -46,7 +53,8 @@ files="$dist/files.nsh"
     done
     echo '!macroend'
 } >"$files"
-size_kb="$(du -sk "$stage" | cut -f1)"
+# The size "Apps & features" shows: the files' bytes (not the blocks of this file system).
+size_kb="$(find "$stage" -type f -printf '%s\n' | awk '{s += $1} END {printf "%d", (s + 1023) / 1024}')"
 makensis -V2 -DVERSION="$version" -DSTAGE="$stage" -DFILES="$files" -DSIZE_KB="$size_kb" \
     -DICON="$build/ui/pictures/rescuers.ico" -DOUTFILE="$dist/rescuers-$version-setup.exe" \
     "$root/packaging/windows/rescuers.nsi"
