@@ -55,6 +55,7 @@ if [ ! -e "$sysroot/.complete" ] || [ ! -f "$sysroot/var/lib/dpkg/status" ]; the
     # the program links and from which version on.
     admin="$sysroot/var/lib/dpkg"
     mkdir -p "$admin/info" "$admin/updates"
+    echo 1 >"$admin/info/format" # the multi-arch layout: info/<package>:<arch>.*
     : >"$admin/status"
     for deb in "$debs"/*.deb; do
         dpkg-deb -x "$deb" "$sysroot"
@@ -69,8 +70,9 @@ if [ ! -e "$sysroot/.complete" ] || [ ! -f "$sysroot/var/lib/dpkg/status" ]; the
         # The paths as dpkg-shlibdeps sees them: inside this folder.
         dpkg-deb -c "$deb" | awk '{print $6}' | sed "s|^\\./|$sysroot/|; s|/$||" \
             >"$admin/info/$package.list"
-        { dpkg-deb -f "$deb" Package Version Architecture Multi-Arch Source 2>/dev/null
-          echo "Status: install ok installed"; echo; } >>"$admin/status"
+        { dpkg-deb -f "$deb" Package Version Architecture Multi-Arch Source Maintainer 2>/dev/null
+          echo "Status: install ok installed"
+          echo "Description: unpacked for cross-building"; echo; } >>"$admin/status"
     done
     # Qt's build tools run on the build machine: its own, where the arm64 configuration looks.
     for dir in bin libexec; do
