@@ -104,10 +104,12 @@ host=()
 if [ "$(id -u)" -eq 0 ]; then
     host=(unshare --uts sh -c 'hostname reproducible-check-2 && exec "$@"' sh)
 fi
+# faketime moves the clock, not the files' times that the file system gives (NO_FAKE_STAT), as
+# a build on another day would see them.
 second_start=$(date +%s)
 "${host[@]}" "${as_user[@]}" env -u SOURCE_DATE_EPOCH -u LANGUAGE HOME="$work/second/home" \
     USER="$user" LOGNAME="$user" LC_ALL=ru_RU.UTF-8 LANG=ru_RU.UTF-8 TZ=Pacific/Kiritimati \
-    faketime -f '+373d' sh -c 'umask 002 && exec "$@"' sh "$src/scripts/release.sh" \
+    NO_FAKE_STAT=1 faketime -f '+373d' sh -c 'umask 002 && exec "$@"' sh "$src/scripts/release.sh" \
     "${second[@]}" >"$work/second.log" 2>&1 || { tail -n 50 "$work/second.log" >&2; exit 1; }
 second_time=$(($(date +%s) - second_start))
 

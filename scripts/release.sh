@@ -46,7 +46,6 @@ fi
 if [ -e "$root/.git" ] && git -C "$root" rev-parse --verify -q HEAD >/dev/null; then
     from_git=1
     commit="$(git -C "$root" rev-parse HEAD)"
-    : "${SOURCE_DATE_EPOCH:=$(git -C "$root" log -1 --format=%ct)}"
     if [ -n "$(git -C "$root" status --porcelain --untracked-files=no)" ]; then
         echo "release: WARNING: the working tree differs from the commit $commit; the tarball" \
             "holds the commit, the packages are built from the working tree" >&2
@@ -54,11 +53,11 @@ if [ -e "$root/.git" ] && git -C "$root" rev-parse --verify -q HEAD >/dev/null; 
 elif [ -f "$root/RELEASE" ]; then
     from_git=0
     commit="$(sed -n 's/^commit=//p' "$root/RELEASE")"
-    : "${SOURCE_DATE_EPOCH:=$(sed -n 's/^source_date_epoch=//p' "$root/RELEASE")}"
 else
     echo "release: neither a git clone nor an unpacked source tarball (no RELEASE)" >&2
     exit 1
 fi
+SOURCE_DATE_EPOCH="$(scripts/source-date-epoch.sh)"
 export SOURCE_DATE_EPOCH
 # A compiler cache could hand back an object made elsewhere: a release compiles everything.
 export CCACHE_DISABLE=1
