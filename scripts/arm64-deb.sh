@@ -95,10 +95,11 @@ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DRESCUERS_WER
     -DRESCUERS_BUILD_TESTS=OFF -DRESCUERS_BUILD_BENCH=OFF >/dev/null
 nice -n 10 cmake --build "$build" -j "$jobs"
 rm -rf "$build/release-deb"
-# dpkg-shlibdeps reads the arm64 packages' database in the folder.
-DPKG_ADMINDIR="$sysroot/var/lib/dpkg" \
+# dpkg-shlibdeps reads the arm64 packages' database in the folder; the package's ar header keeps
+# the modes of cpack's own files, made under the umask.
+(umask 022 && DPKG_ADMINDIR="$sysroot/var/lib/dpkg" \
     cpack -G DEB --config "$build/CPackConfig.cmake" -B "$build/release-deb" \
-    >"$build/release-deb.log" 2>&1 || { cat "$build/release-deb.log" >&2; exit 1; }
+    >"$build/release-deb.log" 2>&1) || { cat "$build/release-deb.log" >&2; exit 1; }
 deb=$(ls "$build"/release-deb/rescuers_*_arm64.deb)
 echo "made $deb"
 if [ "$run_test" -eq 0 ]; then

@@ -88,7 +88,8 @@ if wants deb-amd64; then
     set_version "$b"
     nice -n 10 cmake --build "$b" --target rescuers rescuers_docs -j "$jobs"
     rm -rf "$b/release-deb"
-    cpack -G DEB --config "$b/CPackConfig.cmake" -B "$b/release-deb" >"$b/release-deb.log" 2>&1 ||
+    # The package's ar header keeps the modes of cpack's own files, made under the umask.
+    (umask 022 && cpack -G DEB --config "$b/CPackConfig.cmake" -B "$b/release-deb" >"$b/release-deb.log" 2>&1) ||
         { cat "$b/release-deb.log" >&2; exit 1; }
     cp "$b/release-deb/rescuers_${version}_amd64.deb" "$dist/"
     made+=("rescuers_${version}_amd64.deb")
