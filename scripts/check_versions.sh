@@ -64,12 +64,23 @@ for setup in "$dist"/rescuers-*-setup.exe; do
     base="$(basename "$setup")"
     same "$base: its name" "$(sed 's/^rescuers-\(.*\)-setup\.exe$/\1/' <<<"$base")"
     same "$base: its ProductVersion" "$(resource_value "$setup" ProductVersion)"
-    # The installer's own script, as 7-Zip reads it back (Debian's 7zip): what it writes for "Apps & features".
-    7zz x -so "$setup" '[NSIS].nsi' >"$work/setup.nsi" 2>/dev/null ||
-        fail "$base: 7z cannot read the installer's script"
-    same "$base: Apps & features' DisplayVersion" \
-        "$(sed -n 's/.*WriteRegStr HKCU .* DisplayVersion \(.*\)$/\1/p' "$work/setup.nsi" |
-            tr -d '\r')"
+    # What the installer writes for "Apps & features": in its header's table of strings (the
+    # first block of its LZMA stream, NSIS's 5 bytes of properties first), the value after
+    # "DisplayVersion".
+    same "$base: Apps & features' DisplayVersion" "$(python3 - "$setup" <<'PYTHON'
+import lzma, struct, sys
+data = open(sys.argv[1], "rb").read()
+start = data.find(b"\xef\xbe\xad\xdeNullsoftInst") - 4 + 28
+props = data[start]
+lzma1 = {"id": lzma.FILTER_LZMA1, "lc": props % 9, "lp": props // 9 % 5, "pb": props // 45,
+         "dict_size": struct.unpack("<I", data[start + 1:start + 5])[0]}
+block = lzma.LZMADecompressor(lzma.FORMAT_RAW, filters=[lzma1]).decompress(
+    data[start + 5:start + 5 + (1 << 22)], max_length=1 << 20)
+strings = block[4:4 + struct.unpack("<I", block[:4])[0]].decode("utf-16-le", "replace")
+print(strings.split("\0DisplayVersion\0", 1)[1].split("\0", 1)[0] if
+      "\0DisplayVersion\0" in strings else "")
+PYTHON
+)"
 done
 
 for tarball in "$dist"/rescuers-*.tar.gz; do

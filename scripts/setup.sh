@@ -44,9 +44,8 @@ if [ "$what" != run ]; then
         # Windows: the cross compiler (posix threads, for Qt), the 64-bit Wine for the tests, NSIS
         # and zip for the installer and the portable zip, dpkg-dev for Qt's source package
         g++-mingw-w64-x86-64-posix wine64 nsis zip unzip dpkg-dev
-        # releases: builds varied and compared (disorderfs, faketime, diffoscope, reprotest),
-        # the installer's script read back (7zip)
-        reprotest disorderfs faketime diffoscope-minimal 7zip
+        # releases: builds varied and compared (disorderfs, faketime, diffoscope, reprotest)
+        reprotest disorderfs faketime diffoscope-minimal
     )
 fi
 
