@@ -9,6 +9,18 @@ add_library(rescuers_options INTERFACE)
 # multiply-adds and no fast-math reassociation anywhere.
 target_compile_options(rescuers_options INTERFACE -ffp-contract=off -fno-fast-math)
 
+# No folder of the machine that built it reaches a file: the source and build folders are
+# written as "." and "build" wherever the compiler would write them (debug information, __FILE__),
+# so that the same source gives the same bytes in any folder (also the GNU build ID, a hash of
+# them all). GCC takes the last matching map first: a build folder inside the source becomes
+# "build", not "./build/...".
+target_compile_options(rescuers_options INTERFACE "-ffile-prefix-map=${PROJECT_SOURCE_DIR}=."
+                                                  "-ffile-prefix-map=${PROJECT_BINARY_DIR}=build")
+# A Windows program carries its link time in its header unless told not to.
+if(MINGW)
+    target_link_options(rescuers_options INTERFACE -Wl,--no-insert-timestamp)
+endif()
+
 # Deprecated Qt API is a compile error, and every connect names its context object.
 target_compile_definitions(rescuers_options INTERFACE QT_DISABLE_DEPRECATED_UP_TO=0x060200
                                                       QT_NO_CONTEXTLESS_CONNECT QT_NO_KEYWORDS)
@@ -134,3 +146,25 @@ function(rescuers_check_options folder)
     endforeach()
 endfunction()
 cmake_language(DEFER CALL rescuers_check_options ${PROJECT_SOURCE_DIR})
+
+# moc's files include their header by its path relative to the build folder, which would carry
+# where the build folder lies beside the source into the program: they include it by its full
+# path instead, which the compiler writes as "./<folder>/<header>" (-ffile-prefix-map above).
+function(rescuers_moc_full_paths folder)
+    get_property(targets DIRECTORY ${folder} PROPERTY BUILDSYSTEM_TARGETS)
+    foreach(target ${targets})
+        get_target_property(automoc ${target} AUTOMOC)
+        if(automoc)
+            get_target_property(source_dir ${target} SOURCE_DIR)
+            set_property(TARGET ${target} APPEND PROPERTY AUTOMOC_MOC_OPTIONS -p ${source_dir})
+        endif()
+    endforeach()
+    get_property(subfolders DIRECTORY ${folder} PROPERTY SUBDIRECTORIES)
+    foreach(subfolder ${subfolders})
+        cmake_path(IS_PREFIX PROJECT_SOURCE_DIR ${subfolder} ours)
+        if(ours)
+            rescuers_moc_full_paths(${subfolder})
+        endif()
+    endforeach()
+endfunction()
+cmake_language(DEFER CALL rescuers_moc_full_paths ${PROJECT_SOURCE_DIR})

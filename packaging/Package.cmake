@@ -24,11 +24,19 @@ set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION science)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
-# The run-time libraries, not the -dev packages: Widgets, Gui (with the xcb platform plugin
-# in qt6-qpa-plugins) and Core, and fontconfig and XCB, which the program calls itself. The
-# pictures are drawn at build time: no SVG module.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS
-    "libqt6widgets6 (>= 6.2), libqt6gui6 (>= 6.2), libqt6core6 (>= 6.2), qt6-qpa-plugins, \
-qt6-translations-l10n, libfontconfig1, libxcb1, libstdc++6, libgcc-s1, libc6")
+# The shared libraries the program links (Qt's Widgets, Gui and Core, fontconfig, XCB, the C and
+# C++ run-times) are found by dpkg-shlibdeps in the built program, each with the lowest version
+# that has every symbol it uses. Named by hand only what no library link shows: Qt's platform
+# plugins (xcb) and Qt's own translated texts. The pictures are drawn at build time: no SVG
+# module.
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, qt6-translations-l10n")
+
+# The same source gives the same package: every time stamp in it is SOURCE_DATE_EPOCH (set by
+# scripts/release.sh from the commit), folders and files have fixed modes whatever the umask,
+# and the members are xz-compressed (no time stamp in the stream, unlike gzip).
+set(CPACK_DEBIAN_COMPRESSION_TYPE xz)
+set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ
+                                                GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
 
 include(CPack)

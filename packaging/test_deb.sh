@@ -36,6 +36,11 @@ for runtime in libqt6widgets6 libqt6gui6 libqt6core6 qt6-qpa-plugins qt6-transla
     libfontconfig1; do
     [[ ",$depends," =~ [,\ ]$runtime[\ ,\(] ]] || fail "Depends lacks $runtime: $depends"
 done
+# The libraries' dependencies are computed (dpkg-shlibdeps): each with its lowest version.
+for library in libqt6widgets6 libqt6gui6 libqt6core6 libc6 libstdc++6; do
+    [[ ", $depends" == *", $library (>= "[0-9]* ]] ||
+        fail "Depends has no lowest version of $library: $depends"
+done
 # The pictures are drawn at build time: the program needs no SVG module.
 [[ "$depends" != *svg* ]] || fail "Depends names an SVG package: $depends"
 [[ "$depends" != *-dev* ]] || fail "Depends names a -dev package: $depends"

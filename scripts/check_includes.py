@@ -53,8 +53,26 @@ SOURCE = re.compile(r"\.(c|cc|cpp|cxx|h|hh|hpp|hxx|inl|ipp)$")
 INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]*)[>"]')
 
 
+# What builds and tools leave in a source tree that is no git clone (an unpacked release): the
+# top's build folders, Python's caches anywhere.
+BUILT = {"build", "dist", ".cache"}
+
+
 def tracked(root):
-    """Each tracked path, and whether git holds it as a symbolic link."""
+    """Each tracked path, and whether git holds it as a symbolic link. In a source tree without
+    git (an unpacked release tarball, which holds the tracked files only): every file and link
+    but what builds leave."""
+    if not os.path.exists(os.path.join(root, ".git")):
+        for folder, subfolders, files in os.walk(root):
+            top = os.path.samefile(folder, root)
+            subfolders[:] = [d for d in subfolders
+                             if d != "__pycache__" and not (top and d in BUILT)]
+            for name in sorted(files + subfolders):
+                path = os.path.join(folder, name)
+                if name in subfolders and not os.path.islink(path):
+                    continue
+                yield os.path.relpath(path, root).replace(os.sep, "/"), os.path.islink(path)
+        return
     listing = subprocess.run(["git", "-C", root, "ls-files", "-s", "-z"], check=True,
                              capture_output=True, text=True).stdout
     for entry in filter(None, listing.split("\0")):

@@ -9,7 +9,11 @@ root="$(cd "$(dirname "$0")/.." && pwd)"
 build="$(realpath "${1:-$root/build/windows}")"
 cd "$root"
 
-version="$(sed -n 's/^project(rescuers VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)"
+version="$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")"
+# Every time stamp is the commit's: the files' in the zip and the installer, and the one that
+# strip writes into each program's and DLL's header.
+SOURCE_DATE_EPOCH="$("$root/scripts/source-date-epoch.sh")"
+export SOURCE_DATE_EPOCH
 dist="$build/dist"
 name="rescuers-$version-win64"
 stage="$dist/$name"
@@ -18,9 +22,14 @@ mkdir -p "$dist"
 cmake --install "$build" --prefix "$stage" >/dev/null
 find "$stage" \( -name '*.exe' -o -name '*.dll' \) -exec x86_64-w64-mingw32-strip --strip-unneeded {} +
 
-# The portable zip: the folder as it is, with stable time stamps and order.
-find "$stage" -exec touch -h -d "@${SOURCE_DATE_EPOCH:-$(git log -1 --format=%ct)}" {} +
-(cd "$dist" && find "$name" -print | LC_ALL=C sort | zip -q -X -@ "$name.zip")
+# One mode for folders and one for files, whatever the umask, and the commit's time.
+find "$stage" -type d -exec chmod 755 {} +
+find "$stage" -type f -exec chmod 644 {} +
+find "$stage" -exec touch -h -d "@$SOURCE_DATE_EPOCH" {} +
+
+# The portable zip: its members in one order, without the extra fields of owners and Unix time
+# stamps (-X); zip writes each member's time as a local time, so in UTC for all.
+(cd "$dist" && find "$name" -print | LC_ALL=C sort | TZ=UTC zip -q -X -@ "$name.zip")
 
 # The installer installs exactly the files of the folder and its uninstaller removes them.
 files="$dist/files.nsh"
@@ -46,7 +55,8 @@ files="$dist/files.nsh"
     done
     echo '!macroend'
 } >"$files"
-size_kb="$(du -sk "$stage" | cut -f1)"
+# The size "Apps & features" shows: the files' bytes (not the blocks of this file system).
+size_kb="$(find "$stage" -type f -printf '%s\n' | awk '{s += $1} END {printf "%d", (s + 1023) / 1024}')"
 makensis -V2 -DVERSION="$version" -DSTAGE="$stage" -DFILES="$files" -DSIZE_KB="$size_kb" \
     -DICON="$build/ui/pictures/rescuers.ico" -DOUTFILE="$dist/rescuers-$version-setup.exe" \
     "$root/packaging/windows/rescuers.nsi"

@@ -17,3 +17,7 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
 set(CMAKE_CROSSCOMPILING_EMULATOR qemu-aarch64 -L $ENV{RESCUERS_ARM64_SYSROOT})
 set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE arm64)
+# dpkg-shlibdeps finds the program's libraries in the folder (scripts/arm64-deb.sh gives it the
+# folder's own dpkg database too).
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS_PRIVATE_DIRS $ENV{RESCUERS_ARM64_SYSROOT}/usr/lib/aarch64-linux-gnu
+                                                $ENV{RESCUERS_ARM64_SYSROOT}/lib/aarch64-linux-gnu)
