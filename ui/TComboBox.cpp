@@ -2,6 +2,7 @@
 
 #include <QAbstractItemView>
 #include <QEvent>
+#include <QSignalBlocker>
 
 namespace ui {
 
@@ -16,12 +17,17 @@ TComboBox::TComboBox(QWidget* parent)
     setEditable(false);
     connect(this, &QComboBox::activated, this, [this] { FinishCloseUp(); });
     // The entry shown is also the selected one of the drop-down's list while it is closed,
-    // where a screen reader looks for the list's value.
+    // where a screen reader looks for the list's value. The hidden list is not told of it:
+    // it would tell a screen reader of a list with a new selection, as if it had opened.
     connect(this, &QComboBox::currentIndexChanged, this, [this](int index) {
         if (view() != nullptr && view()->selectionModel() != nullptr && !droppedDown_) {
+            const QSignalBlocker quiet(view()->selectionModel());
             view()->selectionModel()->setCurrentIndex(
                 model()->index(index, modelColumn(), rootModelIndex()),
                 QItemSelectionModel::ClearAndSelect);
+        }
+        if (!droppedDown_ && !closeUpPending_) {
+            Q_EMIT ChangedWhileClosed();
         }
     });
 }

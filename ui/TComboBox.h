@@ -23,6 +23,8 @@ public:
 Q_SIGNALS:
     // Raised once per closing of the drop-down, with the entry it closed on already selected.
     void CloseUp();
+    // The entry shown changed while the drop-down was closed (by a key): nothing is applied.
+    void ChangedWhileClosed();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

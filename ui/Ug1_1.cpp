@@ -1,5 +1,6 @@
 #include "ui/Ug1_1.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QFileDialog>
@@ -16,6 +17,7 @@
 #include <QShortcut>
 #include <QShowEvent>
 #include <QTextBlock>
+#include <QTextCursor>
 #include <QTextDocument>
 #include <algorithm>
 
@@ -174,9 +176,9 @@ void TForm1::BuildLayout() {
     check.addPixmap(Pixmap(pictures::CheckDisabled16), QIcon::Disabled);
     BitBtn1->setIcon(check);
     BitBtn1->setAutoDefault(false);
-    // Its caption stays "OK"; a screen reader says what it does.
-    BitBtn1->setAccessibleName(QString::fromUtf8("Рассчитать"));
-    BitBtn1->setAccessibleDescription(QString::fromUtf8("Кнопка OK: рассчитать по трём полям"));
+    // Named by its caption, as it is seen and as voice control calls it; its description
+    // says what it does.
+    BitBtn1->setAccessibleDescription(QString::fromUtf8("Рассчитать по трём полям"));
     platform::BindHandler(context_.services, BitBtn1, &QPushButton::clicked, this,
                           &TForm1::BitBtn1Click);
 
@@ -199,6 +201,16 @@ void TForm1::BuildLayout() {
     ComboBox1->setPalette(listPalette);
     platform::BindHandler(context_.services, ComboBox1, &TComboBox::CloseUp, this,
                           &TForm1::ComboBox1CloseUp);
+    // A screen reader hears what the list did to the fields, after the list's own words, and
+    // that an entry chosen while the list stays closed is not applied.
+    connect(ComboBox1, &TComboBox::CloseUp, this, &TForm1::AnnouncePreset);
+    connect(ComboBox1, &TComboBox::ChangedWhileClosed, this, [this] {
+        QString said = ComboBox1->currentText();
+        if (ComboBox1->currentIndex() != appliedIndex_) {
+            said += QString::fromUtf8(", не применён, пока список не открыт и не закрыт");
+        }
+        Announce(ComboBox1, said);
+    });
 
     // The save dialog is made when it is first opened (N1Click): a file dialog built here, with
     // its file-system model and type database, would delay the window and add to its weight.
@@ -255,6 +267,8 @@ void TForm1::BuildMenu() {
         }
     });
 
+    MainMenu1->installEventFilter(this);
+
     // Until it is shown, the window counts with no frame.
     setFixedSize(OuterSizeFor(QMargins(), MainMenu1->sizeHint().height()));
 }
@@ -290,12 +304,20 @@ void TForm1::ComboBox1CloseUp(QObject* /*Sender*/) {
 
 void TForm1::ApplyRescuerPreset(int index) {
     const calc::TRescuerPreset& preset = calc::RescuerPresets.at(static_cast<std::size_t>(index));
+    appliedIndex_ = index;
     // The variable holds inches until the last step; setting the fields runs no handler, so
     // nothing reads it in between.
     State.RescuerHeightCm = preset.HeightInches;
     SpinEdit1->SetValue(preset.HumanHeightCm);
     SpinEdit2->SetValue(preset.HumanMassKg);
     State.RescuerHeightCm = calc::InchesToCentimetres(State.RescuerHeightCm);
+}
+
+// The two fields the list has just set, each with its name.
+void TForm1::AnnouncePreset() {
+    Announce(ComboBox1, SpinEdit1->Name() + QLatin1Char(' ') + SpinEdit1->Text() +
+                            QStringLiteral(", ") + SpinEdit2->Name() + QLatin1Char(' ') +
+                            SpinEdit2->Text());
 }
 
 // ---- The calculation -----------------------------------------------------------------
@@ -324,6 +346,8 @@ void TForm1::BitBtn1Click(QObject* /*Sender*/) {
 void TForm1::AnnounceResults() {
     const QString first = Memo1->document()->firstBlock().text();
     Announce(Memo1, first);
+    // Read from the top when the box is entered: the caret stands before the first line.
+    Memo1->moveCursor(QTextCursor::Start);
 }
 
 void TForm1::Memo1Clear() {
@@ -359,13 +383,53 @@ void TForm1::MenuCommandDone() {
         this,
         [this] {
             QWidget* control = lastControl_.data();
-            if (focusWidget() != MainMenu1 || MainMenu1->activeAction() != nullptr ||
-                control == nullptr || !control->isVisible() || !control->isEnabled()) {
+            if (focusWidget() != MainMenu1) {
+                // An access key, or a click, chose the command without the keyboard ever
+                // leaving the control; the screen reader, though, went to the item and
+                // stays there until told where the keyboard is.
+                returnPending_ = true;
+                ReturnScreenReader();
+                return;
+            }
+            if (MainMenu1->activeAction() != nullptr || control == nullptr ||
+                !control->isVisible() || !control->isEnabled()) {
                 return;
             }
             control->setFocus(Qt::MenuBarFocusReason);
         },
         Qt::QueuedConnection);
+}
+
+// Once the menu bar has let go of an item chosen by its access key, the screen reader hears
+// the control that has the keyboard. The bar keeps the item highlighted a moment; and where
+// the Alt of the access key reaches the bar only after the command (a screen reader holds
+// keys for a while), the bar takes it for a tap of Alt and takes the keyboard: it is sent
+// back to the control as Escape would.
+void TForm1::ReturnScreenReader() {
+    if (!returnPending_) {
+        return;
+    }
+    QWidget* control = focusWidget();
+    if (control == MainMenu1) {
+        returnPending_ = false;
+        QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+        QCoreApplication::sendEvent(MainMenu1, &escape);
+        QWidget* last = lastControl_.data();
+        if (focusWidget() == MainMenu1 && last != nullptr && last->isVisible() &&
+            last->isEnabled()) {
+            last->setFocus(Qt::MenuBarFocusReason);
+        }
+        return;
+    }
+    if (MainMenu1->activeAction() != nullptr) {
+        return; // still highlighted: its timer comes
+    }
+    returnPending_ = false;
+    if (control == nullptr || !QAccessible::isActive()) {
+        return;
+    }
+    QAccessibleEvent focused(control, QAccessible::Focus);
+    QAccessible::updateAccessibility(&focused);
 }
 
 QSize TForm1::OuterSizeFor(QMargins frame, int menuHeight) {
@@ -398,6 +462,12 @@ void TForm1::showEvent(QShowEvent* event) {
 }
 
 bool TForm1::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == MainMenu1 && returnPending_ &&
+        (event->type() == QEvent::Timer || event->type() == QEvent::FocusIn)) {
+        // The menu bar lets go of an item chosen by its access key on a timer of its own, or
+        // takes the keyboard for the access key's Alt.
+        QMetaObject::invokeMethod(this, &TForm1::ReturnScreenReader, Qt::QueuedConnection);
+    }
     if (event->type() == QEvent::KeyPress) {
         auto* control = qobject_cast<QWidget*>(watched);
         if (control != nullptr && HandleWindowKey(control, static_cast<QKeyEvent*>(event))) {

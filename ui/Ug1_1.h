@@ -131,6 +131,8 @@ private:
     void EnterMenuBar();
     void MenuCommandDone();
     void AnnounceResults();
+    void AnnouncePreset();
+    void ReturnScreenReader();
 
     Context context_;
     std::string memoText_;
@@ -140,6 +142,8 @@ private:
     bool snapping_ = false;
     QRect lastFrame_;               // the frame where the last move left the window
     QPointer<QWidget> lastControl_; // the control that had the focus last (never the menu bar)
+    bool returnPending_ = false;    // the screen reader is still on a menu item
+    int appliedIndex_ = -1;         // the character applied last
 };
 
 // The window's font: "MS Sans Serif" at 13 pixels where the system has it, else the system's
