@@ -379,20 +379,22 @@ void TForm1::EnterMenuBar() {
 // Once the menu bar has finished with the command, the control that had the focus before the
 // menu was entered gets it back, as it does after a command that opened nothing.
 void TForm1::MenuCommandDone() {
+    // An access key, or a click, chooses the command while the keyboard stays in the control;
+    // the screen reader, though, went to the item and stays there until told where the
+    // keyboard is.
+    if (focusWidget() != MainMenu1) {
+        returnPending_ = true;
+    }
     QMetaObject::invokeMethod(
         this,
         [this] {
-            QWidget* control = lastControl_.data();
-            if (focusWidget() != MainMenu1) {
-                // An access key, or a click, chose the command without the keyboard ever
-                // leaving the control; the screen reader, though, went to the item and
-                // stays there until told where the keyboard is.
-                returnPending_ = true;
+            if (returnPending_) {
                 ReturnScreenReader();
                 return;
             }
-            if (MainMenu1->activeAction() != nullptr || control == nullptr ||
-                !control->isVisible() || !control->isEnabled()) {
+            QWidget* control = lastControl_.data();
+            if (focusWidget() != MainMenu1 || MainMenu1->activeAction() != nullptr ||
+                control == nullptr || !control->isVisible() || !control->isEnabled()) {
                 return;
             }
             control->setFocus(Qt::MenuBarFocusReason);

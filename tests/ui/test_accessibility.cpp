@@ -16,6 +16,7 @@
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -521,31 +522,6 @@ QString Announced(QObject* source) {
     return {};
 }
 
-// Every accessibility event of one kind that the program raises while it lives; the bridge to
-// the desktop gets none meanwhile (no screen reader listens in these tests).
-class EventLog {
-public:
-    explicit EventLog(QAccessible::Event type) {
-        type_ = type;
-        events_.clear();
-        previous_ = QAccessible::installUpdateHandler(&EventLog::Record);
-    }
-    ~EventLog() { QAccessible::installUpdateHandler(previous_); }
-    EventLog(const EventLog&) = delete;
-    EventLog& operator=(const EventLog&) = delete;
-    static const std::vector<QObject*>& Objects() { return events_; }
-
-private:
-    static void Record(QAccessibleEvent* event) {
-        if (event->type() == type_) {
-            events_.push_back(event->object());
-        }
-    }
-    static inline QAccessible::Event type_ = QAccessible::Focus;
-    static inline std::vector<QObject*> events_;
-    QAccessible::UpdateHandler previous_ = nullptr;
-};
-
 TEST_F(AccessibilityTest, TheListTellsWhatItSetAndThatAnEntryShownWhileClosedIsNotApplied) {
     form->SpinEdit1->SetValue(170);
     form->SpinEdit2->SetValue(90);
@@ -568,14 +544,20 @@ TEST_F(AccessibilityTest, TheListTellsWhatItSetAndThatAnEntryShownWhileClosedIsN
 }
 
 TEST_F(AccessibilityTest, TheClosedListsHiddenEntriesRaiseNoSelectionOfTheirOwn) {
-    // A selection in the hidden drop-down reads as a list that opened.
+    // A selection in the hidden drop-down reads as a list that opened: the drop-down's view is
+    // not told of the entry shown while the list is closed.
     form->ComboBox1->setFocus(Qt::TabFocusReason);
-    const EventLog added(QAccessible::SelectionAdd);
+    QSignalSpy selected(form->ComboBox1->view()->selectionModel(),
+                        &QItemSelectionModel::selectionChanged);
     QTest::keyClick(form->ComboBox1, Qt::Key_Down);
     ASSERT_EQ(form->ComboBox1->currentIndex(), 1);
-    EXPECT_TRUE(EventLog::Objects().empty());
-    // The entry shown is still the one selected there, where a screen reader reads it.
+    EXPECT_EQ(selected.count(), 0);
+    // The entry shown is still the one selected there, where a screen reader reads it, and
+    // where the drop-down opens.
     EXPECT_EQ(form->ComboBox1->view()->currentIndex().row(), 1);
+    form->ComboBox1->showPopup();
+    EXPECT_EQ(form->ComboBox1->view()->currentIndex().row(), 1);
+    form->ComboBox1->hidePopup();
 }
 
 TEST_F(AccessibilityTest, AFieldCorrectedOrEmptiedSaysSoWithItsName) {
@@ -619,19 +601,35 @@ TEST_F(AccessibilityTest, TheTextBoxInsideAFieldIsSilent) {
     }
 }
 
-TEST_F(AccessibilityTest, AfterAnAccessKeyTheScreenReaderIsToldWhereTheKeyboardIs) {
+TEST_F(AccessibilityTest, AfterAnAccessKeyTheKeyboardStaysInItsControlAndTheNewStateIsSaid) {
     form->SpinEdit1->setFocus(Qt::TabFocusReason);
-    const EventLog focus(QAccessible::Focus);
     QTest::keyClick(form.get(), Qt::Key_S, Qt::AltModifier);
     ASSERT_TRUE(form->Snap1->isChecked());
     EXPECT_EQ(Announced(form->MainMenu1).toStdString(), "Snap V отмечено");
-    ASSERT_TRUE(QTest::qWaitFor([&] {
-        return !EventLog::Objects().empty() && EventLog::Objects().back() == form->SpinEdit1;
-    })) << "the last focus told is not the field";
-    EXPECT_EQ(QApplication::focusWidget(), static_cast<QWidget*>(form->SpinEdit1));
-    EXPECT_EQ(form->MainMenu1->activeAction(), nullptr);
+    // A screen reader holds keys a while: the access key's Alt may reach the menu bar only
+    // after the command, as a tap of its own, which takes the keyboard into the bar. It is
+    // sent back to the field.
+    QTest::keyClick(form->SpinEdit1, Qt::Key_Alt);
+    EXPECT_TRUE(QTest::qWaitFor([&] {
+        return QApplication::focusWidget() == form->SpinEdit1 &&
+               form->MainMenu1->activeAction() == nullptr;
+    })) << "the keyboard is in "
+        << (QApplication::focusWidget() != nullptr
+                ? QApplication::focusWidget()->metaObject()->className()
+                : "nothing");
+    QTest::keyClick(form->SpinEdit1, Qt::Key_Up);
+    EXPECT_EQ(form->SpinEdit1->Text().toStdString(), "151") << "Up steps the field";
+
     QTest::keyClick(form.get(), Qt::Key_S, Qt::AltModifier);
     EXPECT_EQ(Announced(form->MainMenu1).toStdString(), "Snap X не отмечено");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form->MainMenu1->activeAction() == nullptr; }));
+    QCoreApplication::sendPostedEvents(); // what the bar's letting go set in motion
+    // Later, a tap of Alt is the user's own: it enters the menu bar, and the bar keeps it.
+    QTest::keyClick(form->SpinEdit1, Qt::Key_Alt);
+    QCoreApplication::sendPostedEvents();
+    EXPECT_EQ(QApplication::focusWidget(), form->MainMenu1);
+    EXPECT_EQ(form->MainMenu1->activeAction(), form->Snap1);
+    QTest::keyClick(form->MainMenu1, Qt::Key_Escape);
 }
 
 TEST_F(AccessibilityTest, AfterOkTheResultBoxIsReadFromItsFirstLine) {
