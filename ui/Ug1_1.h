@@ -146,8 +146,8 @@ private:
     int appliedIndex_ = -1;         // the character applied last
 };
 
-// The window's font: "MS Sans Serif" at 13 pixels where the system has it, else the system's
-// default font at the same height.
+// The window's font at 13 pixels: "MS Sans Serif" where it can be drawn, else "Microsoft Sans
+// Serif", else the system's dialog font, else its default font.
 QFont WindowFont();
 
 } // namespace ui
