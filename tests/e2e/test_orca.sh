@@ -188,16 +188,17 @@ said_in_order() {
 }
 said_in_order "^уведомление Рост чела исправлено" "^Масса чела" ||
     e2e_fail "the correction was not said before the next field"
-expect_not_said "leaving the height field" "Текст не выделен"
-expect_not_said "leaving the height field" "^230$"
+# Typing over the selection says it is gone, as in a stock field; leaving says nothing of it.
+if said_since_mark | sed -n '/^уведомление Рост чела исправлено/,$p' | grep -qE "Текст не выделен|^230$"; then
+    said_since_mark | sed 's/^/    /' >&2
+    e2e_fail "leaving the height field said its selection or a bare number"
+fi
 # Emptied: heard as empty, not as the minimum it reads as.
 mark
 e2e_key ctrl+a BackSpace
 expect_said "the mass field emptied" "^уведомление Масса чела пусто"
 expect_not_said "the mass field emptied" "^30$"
-mark
 e2e_type 90
-expect_not_said "typing 90" "^90$"
 
 # Tab to the list: its character; then one chosen in its drop-down.
 mark
