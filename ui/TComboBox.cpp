@@ -2,7 +2,9 @@
 
 #include <QAbstractItemView>
 #include <QEvent>
+#include <QKeyEvent>
 #include <QSignalBlocker>
+#include <QWheelEvent>
 
 namespace ui {
 
@@ -26,15 +28,29 @@ TComboBox::TComboBox(QWidget* parent)
                 model()->index(index, modelColumn(), rootModelIndex()),
                 QItemSelectionModel::ClearAndSelect);
         }
-        if (!droppedDown_ && !closeUpPending_) {
-            Q_EMIT ChangedWhileClosed();
-        }
     });
 }
 
 TComboBox::~TComboBox() {
     if (popup_ != nullptr) {
         popup_->removeEventFilter(this);
+    }
+}
+
+// A key or the wheel on the closed list changes the entry shown, and nothing else.
+void TComboBox::keyPressEvent(QKeyEvent* event) {
+    const int before = currentIndex();
+    QComboBox::keyPressEvent(event);
+    if (!droppedDown_ && currentIndex() != before) {
+        Q_EMIT ChangedWhileClosed();
+    }
+}
+
+void TComboBox::wheelEvent(QWheelEvent* event) {
+    const int before = currentIndex();
+    QComboBox::wheelEvent(event);
+    if (!droppedDown_ && currentIndex() != before) {
+        Q_EMIT ChangedWhileClosed();
     }
 }
 

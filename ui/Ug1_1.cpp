@@ -397,6 +397,10 @@ void TForm1::MenuCommandDone() {
     // keyboard is.
     if (focusWidget() != MainMenu1) {
         returnPending_ = true;
+        // The access key's Alt is still to be let go of; a screen reader that holds keys may
+        // pass its release on only after the bar has let go of the item, and the bar then
+        // takes it for a tap of Alt. That one release is watched for.
+        altReleasePending_ = (QApplication::keyboardModifiers() & Qt::AltModifier) != 0;
     }
     QMetaObject::invokeMethod(
         this,
@@ -477,6 +481,14 @@ void TForm1::showEvent(QShowEvent* event) {
 }
 
 bool TForm1::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::KeyRelease && altReleasePending_ &&
+        static_cast<QKeyEvent*>(event)->key() == Qt::Key_Alt) {
+        // The access key's own Alt, let go of: if the bar took the keyboard for it, the
+        // keyboard goes back; either way the screen reader hears where it is.
+        altReleasePending_ = false;
+        returnPending_ = true;
+        QMetaObject::invokeMethod(this, &TForm1::ReturnScreenReader, Qt::QueuedConnection);
+    }
     if (watched == MainMenu1 && returnPending_ &&
         (event->type() == QEvent::Timer || event->type() == QEvent::FocusIn)) {
         // The menu bar lets go of an item chosen by its access key on a timer of its own, or

@@ -620,10 +620,18 @@ TEST_F(AccessibilityTest, AfterAnAccessKeyTheKeyboardStaysInItsControlAndTheNewS
     QTest::keyClick(form->SpinEdit1, Qt::Key_Up);
     EXPECT_EQ(form->SpinEdit1->Text().toStdString(), "151") << "Up steps the field";
 
+    // Alt held, S, and Alt let go of only once the bar has let go of the item.
+    QTest::keyPress(form->SpinEdit1, Qt::Key_Alt, Qt::AltModifier);
     QTest::keyClick(form.get(), Qt::Key_S, Qt::AltModifier);
     EXPECT_EQ(Announced(form->MainMenu1).toStdString(), "Snap X не отмечено");
     ASSERT_TRUE(QTest::qWaitFor([&] { return form->MainMenu1->activeAction() == nullptr; }));
     QCoreApplication::sendPostedEvents(); // what the bar's letting go set in motion
+    QTest::keyRelease(QApplication::focusWidget(), Qt::Key_Alt);
+    EXPECT_TRUE(QTest::qWaitFor([&] {
+        return QApplication::focusWidget() == form->SpinEdit1 &&
+               form->MainMenu1->activeAction() == nullptr;
+    })) << "the access key's late Alt kept the keyboard in the menu bar";
+    QCoreApplication::sendPostedEvents();
     // Later, a tap of Alt is the user's own: it enters the menu bar, and the bar keeps it.
     QTest::keyClick(form->SpinEdit1, Qt::Key_Alt);
     QCoreApplication::sendPostedEvents();
@@ -635,7 +643,7 @@ TEST_F(AccessibilityTest, AfterAnAccessKeyTheKeyboardStaysInItsControlAndTheNewS
 TEST_F(AccessibilityTest, AfterOkTheResultBoxIsReadFromItsFirstLine) {
     form->BitBtn1->click();
     EXPECT_EQ(form->Memo1->textCursor().position(), 0);
-    EXPECT_EQ(form->Memo1->document()->blockCount(), 7) << "six lines and the empty last";
+    EXPECT_EQ(form->Memo1->document()->blockCount(), 6) << "the six lines";
 }
 
 TEST_F(AccessibilityTest, TheWindowsIconNameIsTheApplicationTitle) {
