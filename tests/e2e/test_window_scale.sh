@@ -41,6 +41,7 @@ run_at() {
     local name=$1 dpi=$2 scale=$3
     shift 3
     set_dpi "$dpi"
+    # shellcheck disable=SC2034 # lib.sh reads it
     E2E_SESSION=(QT_QPA_PLATFORM=xcb "$@")
     e2e_launch_rescuers ru_RU.UTF-8
     e2e_wait 30 "the main window at $name" e2e_find_main_window
