@@ -288,12 +288,14 @@ mark
 e2e_key Up
 expect_said "Up after the dialog" "^[0-9]+$"
 
-# Alt+S in the field: the new state is said, and the screen reader is back in the field.
+# Alt+S in the field: the new state is said, and the keyboard and the screen reader are in the
+# field (Orca says the field again only if it had gone to the item meanwhile): Up is heard.
 for state in "Snap V отмечено" "Snap X не отмечено"; do
     mark
     e2e_key alt+s
     expect_said "Alt+S" "^уведомление $state"
-    expect_said "back in the field after Alt+S" "^Рост чела [0-9]+ кнопка вращения"
+    e2e_wait 10 "the keyboard back in the height field after Alt+S" \
+        e2e_has_focus "spin button" "Рост чела"
     mark
     e2e_key Up
     expect_said "Up after Alt+S" "^[0-9]+$"
