@@ -3,9 +3,9 @@
 #     scripts/check_reproducible.sh [--only PARTS] [--reuse] [--work DIR] [--keep]
 # PARTS as for scripts/release.sh ("source deb-amd64 deb-arm64 windows"; source is always made).
 #
-# The first build: scripts/release.sh in this clone (from git), umask 022, C.UTF-8, UTC, this
-# machine's host name and user, in fresh build folders (with --reuse: the presets' own folders,
-# build/ci and build/windows, as CI leaves them).
+# The first build: scripts/release.sh in this clone (or in this unpacked source tarball), umask
+# 022, C.UTF-8, UTC, this machine's host name and user, in fresh build folders (with --reuse: the
+# presets' own folders, build/ci, build/windows and build/arm64-deb, as CI leaves them).
 # The second build: scripts/release.sh in the first build's source tarball, unpacked under
 # another folder name and read through disorderfs (every folder listed in another order), with
 # its build folders elsewhere, a year later (faketime), in the time zone Pacific/Kiritimati
@@ -34,7 +34,9 @@ while [ $# -gt 0 ]; do
 done
 [[ " $only " == *" source "* ]] || only="source $only"
 
-if [ -n "$(git status --porcelain --untracked-files=no)" ]; then
+# In a clone, the second build is made from the commit's source tarball; in an unpacked source
+# tarball (no git), from the tarball that this tree packs again.
+if [ -e .git ] && [ -n "$(git status --porcelain --untracked-files=no)" ]; then
     echo "reproducible: the working tree differs from its commit: commit first (the second" \
         "build is made from the commit's source tarball)" >&2
     exit 2
