@@ -16,6 +16,12 @@ target_compile_options(rescuers_options INTERFACE -ffp-contract=off -fno-fast-ma
 # "build", not "./build/...".
 target_compile_options(rescuers_options INTERFACE "-ffile-prefix-map=${PROJECT_SOURCE_DIR}=."
                                                   "-ffile-prefix-map=${PROJECT_BINARY_DIR}=build")
+# A cross build reads its headers from a folder that holds the other machine's packages
+# unpacked: they are written as that machine has them ("/usr/include/..."), wherever the folder
+# lies (given last, so that it wins over the source folder's map when it lies inside it).
+if(CMAKE_SYSROOT)
+    target_compile_options(rescuers_options INTERFACE "-ffile-prefix-map=${CMAKE_SYSROOT}=")
+endif()
 # A Windows program carries its link time in its header unless told not to.
 if(MINGW)
     target_link_options(rescuers_options INTERFACE -Wl,--no-insert-timestamp)
