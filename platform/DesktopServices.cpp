@@ -4,6 +4,7 @@
 #include <QDesktopServices>
 #include <QFileDialog>
 #include <QGridLayout>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPointer>
 #include <QScreen>
@@ -110,6 +111,15 @@ void DesktopServices::ShowErrorBox(QWidget* owner, const QString& title, const Q
     const BoxScope scope(owner);
     QMessageBox box(QMessageBox::Critical, title, text, QMessageBox::Ok, owner);
     box.setWindowModality(Qt::ApplicationModal);
+    // The stop icon says "error" to the eye; the box's name says it to a screen reader, which
+    // otherwise hears an error box just as it hears a confirmation. The caption stays the title.
+    const QString error = QString::fromUtf8("Ошибка");
+    box.setAccessibleName(title + QStringLiteral(": ") + error);
+    for (QLabel* label : box.findChildren<QLabel*>()) {
+        if (!label->pixmap().isNull()) {
+            label->setAccessibleName(error);
+        }
+    }
     LeaveRoomForTitle(box);
     box.exec();
 }

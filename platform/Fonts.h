@@ -12,6 +12,10 @@ namespace platform {
 // the system names its fonts directly (no fontconfig): the caller keeps `family` then.
 QString InstalledFamily(const QString& family);
 
+// The family of the system's dialog font, where the system has one of its own (on Windows,
+// what its message boxes use: Tahoma under Wine, Segoe UI on Windows itself); empty elsewhere.
+QString SystemDialogFamily();
+
 // Reads the system's font configuration (its files and the font caches) on a thread of its own
 // while the caller goes on, so that the first font asked for later finds it ready instead of
 // reading it then. The read is the larger part of a window's start, and the connection to the

@@ -64,9 +64,12 @@ public:
         case XCB_PROPERTY_NOTIFY: {
             const auto* notify = static_cast<const xcb_property_notify_event_t*>(message);
             if (notify->window == id_ && notify->atom == extents_ && extents_ != XCB_ATOM_NONE) {
-                if (const std::optional<QMargins> frame = StatedFrame();
-                    frame && *frame != frame_ && !ended_) {
-                    Place(*frame);
+                if (std::optional<QMargins> frame = StatedFrame(); frame && !ended_) {
+                    // Stated in the screen's pixels; the window counts in its own.
+                    *frame = FrameInWindowPixels(*frame, window_->devicePixelRatio());
+                    if (*frame != frame_) {
+                        Place(*frame);
+                    }
                 }
             }
             break;

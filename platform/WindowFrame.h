@@ -26,6 +26,13 @@ QPoint CentredPosition(QSize screen, QSize outer);
 // placement puts the window there; only how it learns the frame differs).
 QRect CentredClientArea(QSize outer, QMargins frame);
 
+// A frame stated by the window manager in the screen's own pixels, in the window's pixels
+// at `scale` screen pixels each: the two sides of each direction together are rounded up, so
+// that the window's outer size in screen pixels is its outer size in its own pixels times the
+// scale (a frame of 1 screen pixel a side at 2x is 0 and 1 window pixels: 2 screen pixels
+// on each side of the client area would make the outer size 2 screen pixels too wide).
+QMargins FrameInWindowPixels(QMargins screenPixels, qreal scale);
+
 // The frame around a window as Qt knows it: the difference between its frame and client
 // geometry.
 QMargins QtFrame(const QWidget* window);

@@ -3,6 +3,8 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <QWidget>
+#include <cmath>
+#include <utility>
 
 #include "platform/WindowFrame.h"
 
@@ -22,6 +24,20 @@ QRect CentredClientArea(QSize outer, QMargins frame) {
             screen->geometry().topLeft() + CentredPosition(screen->geometry().size(), outer);
     }
     return {outerTopLeft + QPoint(frame.left(), frame.top()), outer.shrunkBy(frame)};
+}
+
+QMargins FrameInWindowPixels(QMargins screenPixels, qreal scale) {
+    if (!(scale > 1.0)) {
+        return screenPixels;
+    }
+    const auto split = [scale](int first, int second) {
+        const int before = static_cast<int>(std::floor(first / scale));
+        const int both = static_cast<int>(std::ceil((first + second) / scale));
+        return std::pair(before, both - before);
+    };
+    const auto [left, right] = split(screenPixels.left(), screenPixels.right());
+    const auto [top, bottom] = split(screenPixels.top(), screenPixels.bottom());
+    return {left, top, right, bottom};
 }
 
 QMargins QtFrame(const QWidget* window) {

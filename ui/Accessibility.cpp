@@ -402,6 +402,26 @@ public:
     }
 };
 
+// The text box inside a spin field is a part of the field, not an object of its own: the
+// field tells every change of its text. What Qt's text box would tell itself (its selection
+// on entering and leaving, each edit a second time) comes from an object with no state at
+// all, which screen readers leave unspoken, as they do for a stock spin box's text box.
+class SpinPartAccessible : public QAccessibleWidget {
+public:
+    explicit SpinPartAccessible(QLineEdit* edit)
+        : QAccessibleWidget(edit, QAccessible::EditableText) {}
+
+    QAccessible::State state() const override {
+        QAccessible::State state;
+        state.disabled = true; // no "enabled" either: nothing at all
+        state.invisible = true;
+        return state;
+    }
+    QAccessibleInterface* parent() const override {
+        return QAccessible::queryAccessibleInterface(widget()->parentWidget());
+    }
+};
+
 // ---- The character list ----------------------------------------------------------------
 
 // The character list: a combo box named by its accessible name (what it chooses), whose
@@ -725,6 +745,10 @@ QAccessibleInterface* Describe(const QString& className, QObject* object) {
         return new ComboBoxAccessible(list);
     }
     if (className == QLatin1StringView("QLineEdit")) {
+        if (auto* edit = qobject_cast<QLineEdit*>(object);
+            edit != nullptr && qobject_cast<TSpinEdit*>(edit->parentWidget()) != nullptr) {
+            return new SpinPartAccessible(edit);
+        }
         if (auto* edit = qobject_cast<QLineEdit*>(object)) {
             return new LineEditAccessible(edit);
         }

@@ -13,6 +13,9 @@
 #include <limits>
 #include <utility>
 
+#include "ui/Accessibility.h"
+#include "ui/Texts.h"
+
 namespace ui {
 
 // ---- The parts of the field ------------------------------------------------------------
@@ -149,25 +152,38 @@ TSpinEdit::TSpinEdit(QWidget* parent)
     edit_->setValidator(new SingleLineValidator(edit_));
     // Screen readers see the field as one spin button: its value, its text, caret and
     // selection all change on the field itself, the object that has the focus.
+    // What is typed is heard as typed (the screen reader echoes it); a new value is told only
+    // when the field itself sets one (a step), and a field emptied says so.
     lastText_ = edit_->text();
     connect(edit_, &QLineEdit::textChanged, this, [this](const QString& text) {
         const QString before = std::exchange(lastText_, text);
-        if (QAccessible::isActive()) {
-            QAccessibleTextUpdateEvent updated(this, 0, before, text);
-            QAccessible::updateAccessibility(&updated);
+        if (quiet_) {
+            return;
+        }
+        const bool emptied = !setting_ && text.isEmpty() && !before.isEmpty() && hasFocus();
+        if (emptied) {
+            Announce(this, Name() + QString::fromUtf8(texts::kFieldEmpty));
+        }
+        if (!QAccessible::isActive()) {
+            return;
+        }
+        QAccessibleTextUpdateEvent updated(this, 0, before, text);
+        QAccessible::updateAccessibility(&updated);
+        if (setting_) {
             QAccessibleValueChangeEvent changed(this, Value());
             QAccessible::updateAccessibility(&changed);
         }
     });
-    // Entering selects the text; the screen reader hears the field then, not the selection.
+    // Entering selects the text and leaving drops the selection; the screen reader hears the
+    // field then, not its selection.
     connect(edit_, &QLineEdit::cursorPositionChanged, this, [this](int, int position) {
-        if (QAccessible::isActive() && !entering_) {
+        if (QAccessible::isActive() && !entering_ && !leaving_) {
             QAccessibleTextCursorEvent moved(this, position);
             QAccessible::updateAccessibility(&moved);
         }
     });
     connect(edit_, &QLineEdit::selectionChanged, this, [this] {
-        if (QAccessible::isActive() && !entering_) {
+        if (QAccessible::isActive() && !entering_ && !leaving_) {
             const int start = edit_->selectionStart();
             const int end = start < 0 ? -1 : start + static_cast<int>(edit_->selectedText().size());
             QAccessibleTextSelectionEvent selected(this, start, end);
@@ -205,7 +221,13 @@ std::int32_t TSpinEdit::Value() const {
 }
 
 void TSpinEdit::SetValue(std::int32_t value) {
+    const bool wasSetting = std::exchange(setting_, true);
     edit_->setText(QString::number(Clamp(value)));
+    setting_ = wasSetting;
+}
+
+QString TSpinEdit::Name() const {
+    return edit_->accessibleName();
 }
 
 QString TSpinEdit::Text() const {
@@ -344,7 +366,12 @@ void TSpinEdit::Left(Qt::FocusReason reason) {
         return;
     }
     if (const std::optional<std::int32_t> corrected = Correction()) {
+        // The screen reader is leaving the field: the new value is told with the field's name,
+        // before the next control is heard, not as a bare number.
+        const bool wasQuiet = std::exchange(quiet_, true);
         SetValue(*corrected);
+        quiet_ = wasQuiet;
+        Announce(this, Name() + QString::fromUtf8(texts::kFieldCorrectedTo) + Text());
     }
 }
 
@@ -357,7 +384,9 @@ void TSpinEdit::focusInEvent(QFocusEvent* event) {
 }
 
 void TSpinEdit::focusOutEvent(QFocusEvent* event) {
-    edit_->Forward(event);
+    leaving_ = true;
+    edit_->Forward(event); // the text box drops its selection
+    leaving_ = false;
     Left(event->reason());
     QWidget::focusOutEvent(event);
 }

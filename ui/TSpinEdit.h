@@ -74,6 +74,8 @@ public:
     void SetValue(std::int32_t value);
 
     QString Text() const;
+    // The field's name for screen readers (its label's text).
+    QString Name() const;
     QLineEdit* Edit() const;
     QToolButton* UpButton() const;
     QToolButton* DownButton() const;
@@ -140,6 +142,9 @@ private:
 
     QString lastText_;             // the text before its latest change, for screen readers
     bool entering_ = false;        // the focus is coming in (its selection is not news)
+    bool leaving_ = false;         // the focus is going out (nor is its selection then)
+    bool setting_ = false;         // the field sets its own value (a step, a set)
+    bool quiet_ = false;           // a change told otherwise (the correction on leaving)
     SpinArrow* pressed_ = nullptr; // the arrow held down, if any
     bool overPressed_ = false;     // the pointer is over the arrow held down
     bool firstRepeat_ = false;     // the next timeout is the first after the press

@@ -15,15 +15,23 @@ inline constexpr char kCaption[] = "Расчёт физических парам
 inline constexpr char kLabel1[] = "Рост чела";
 inline constexpr char kLabel2[] = "Масса чела";
 inline constexpr char kLabel3[] = "Max груз чела";
-// What a screen reader calls the result box, OK and the character list, and how it describes
-// OK and the list.
+// What a screen reader calls the result box and the character list, and how it describes OK
+// and the list. OK is named by its caption, as it is seen and as voice control calls it.
 inline constexpr char kMemo1Name[] = "Результаты расчёта";
 inline constexpr char kBitBtn1Caption[] = "OK";
-inline constexpr char kBitBtn1Name[] = "Рассчитать";
-inline constexpr char kBitBtn1Description[] = "Кнопка OK: рассчитать по трём полям";
+inline constexpr char kBitBtn1Description[] = "Рассчитать по трём полям";
 inline constexpr char kComboBox1Name[] = "Спасатель";
 inline constexpr char kComboBox1Description[] =
     "Спасатель применяется, когда список открыт и закрыт";
+// What a screen reader is told of a change the window makes itself: a field emptied or
+// corrected on leaving (after the field's name; the corrected value follows), a character shown
+// on the closed list but not applied (after its name), the snapping item's new state (after
+// its caption).
+inline constexpr char kFieldEmpty[] = " пусто";
+inline constexpr char kFieldCorrectedTo[] = " исправлено на ";
+inline constexpr char kPresetNotApplied[] = ", не применён, пока список не открыт и не закрыт";
+inline constexpr char kChecked[] = " отмечено";
+inline constexpr char kNotChecked[] = " не отмечено";
 // The menu's captions, written without access keys: the snapping item's while snapping is off
 // and on, the save dialog's item, quick save's and the readme's.
 inline constexpr char kSnapOff[] = "Snap X";
@@ -49,10 +57,14 @@ inline constexpr TText kTexts[] = {
     {"Label3", kLabel3},
     {"Memo1Name", kMemo1Name},
     {"BitBtn1Caption", kBitBtn1Caption},
-    {"BitBtn1Name", kBitBtn1Name},
     {"BitBtn1Description", kBitBtn1Description},
     {"ComboBox1Name", kComboBox1Name},
     {"ComboBox1Description", kComboBox1Description},
+    {"FieldEmpty", kFieldEmpty},
+    {"FieldCorrectedTo", kFieldCorrectedTo},
+    {"PresetNotApplied", kPresetNotApplied},
+    {"Checked", kChecked},
+    {"NotChecked", kNotChecked},
     {"SnapOff", kSnapOff},
     {"SnapOn", kSnapOn},
     {"N1Caption", kN1Caption},

@@ -1,5 +1,6 @@
 #include "ui/Ug1_1.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QFileDialog>
@@ -16,6 +17,7 @@
 #include <QShortcut>
 #include <QShowEvent>
 #include <QTextBlock>
+#include <QTextCursor>
 #include <QTextDocument>
 #include <algorithm>
 
@@ -39,16 +41,29 @@
 
 namespace ui {
 
+// The window's font is "MS Sans Serif" where it can be drawn. Where it is only the bitmap font
+// of that name (Windows keeps one, which Qt does not draw), its TrueType successor "Microsoft
+// Sans Serif" stands in, else the system's dialog font (Tahoma under Wine), else the desktop's
+// default font, always at 13 pixels, one font for the whole window.
+//
 // Asking for a family that the system lacks would have it search for a stand-in at every start,
 // only to pick one no better than its default font; and the default font is often an alias
 // ("Sans Serif"), which is searched alike for every script the window writes in. So the window
 // asks for the installed family that the alias stands for: the same face, found at once.
 QFont WindowFont() {
     const QStringList installed = QFontDatabase::families();
-    const QString family = QStringLiteral("MS Sans Serif");
+    const auto drawable = [&installed](const QString& family) {
+        return !family.isEmpty() && installed.contains(family, Qt::CaseInsensitive) &&
+               QFontDatabase::isSmoothlyScalable(family);
+    };
     QFont font;
-    if (installed.contains(family, Qt::CaseInsensitive)) {
+    if (const QString family = QStringLiteral("MS Sans Serif"); drawable(family)) {
         font = QFont(family);
+    } else if (const QString successor = QStringLiteral("Microsoft Sans Serif");
+               drawable(successor)) {
+        font = QFont(successor);
+    } else if (const QString dialog = platform::SystemDialogFamily(); drawable(dialog)) {
+        font = QFont(dialog);
     } else {
         font = QApplication::font();
         const QString resolved = platform::InstalledFamily(font.family());
@@ -169,8 +184,8 @@ void TForm1::BuildLayout() {
     check.addPixmap(Pixmap(pictures::CheckDisabled16), QIcon::Disabled);
     BitBtn1->setIcon(check);
     BitBtn1->setAutoDefault(false);
-    // Its caption stays "OK"; a screen reader says what it does.
-    BitBtn1->setAccessibleName(QString::fromUtf8(texts::kBitBtn1Name));
+    // Named by its caption, as it is seen and as voice control calls it; its description
+    // says what it does.
     BitBtn1->setAccessibleDescription(QString::fromUtf8(texts::kBitBtn1Description));
     platform::BindHandler(context_.services, BitBtn1, &QPushButton::clicked, this,
                           &TForm1::BitBtn1Click);
@@ -193,6 +208,16 @@ void TForm1::BuildLayout() {
     ComboBox1->setPalette(listPalette);
     platform::BindHandler(context_.services, ComboBox1, &TComboBox::CloseUp, this,
                           &TForm1::ComboBox1CloseUp);
+    // A screen reader hears what the list did to the fields, after the list's own words, and
+    // that an entry chosen while the list stays closed is not applied.
+    connect(ComboBox1, &TComboBox::CloseUp, this, &TForm1::AnnouncePreset);
+    connect(ComboBox1, &TComboBox::ChangedWhileClosed, this, [this] {
+        QString said = ComboBox1->currentText();
+        if (ComboBox1->currentIndex() != appliedIndex_) {
+            said += QString::fromUtf8(texts::kPresetNotApplied);
+        }
+        Announce(ComboBox1, said);
+    });
 
     // The save dialog is made when it is first opened (N1Click): a file dialog built here, with
     // its file-system model and type database, would delay the window and add to its weight.
@@ -249,6 +274,8 @@ void TForm1::BuildMenu() {
         }
     });
 
+    MainMenu1->installEventFilter(this);
+
     // Until it is shown, the window counts with no frame.
     setFixedSize(OuterSizeFor(QMargins(), MainMenu1->sizeHint().height()));
 }
@@ -284,12 +311,20 @@ void TForm1::ComboBox1CloseUp(QObject* /*Sender*/) {
 
 void TForm1::ApplyRescuerPreset(int index) {
     const calc::TRescuerPreset& preset = calc::RescuerPresets.at(static_cast<std::size_t>(index));
+    appliedIndex_ = index;
     // The fields first, then the height: setting the fields runs no handler, so nothing can
     // see the order.
     const double heightInches = preset.HeightInches;
     SpinEdit1->SetValue(preset.HumanHeightCm);
     SpinEdit2->SetValue(preset.HumanMassKg);
     State.RescuerHeightCm = calc::InchesToCentimetres(heightInches);
+}
+
+// The two fields the list has just set, each with its name.
+void TForm1::AnnouncePreset() {
+    Announce(ComboBox1, SpinEdit1->Name() + QLatin1Char(' ') + SpinEdit1->Text() +
+                            QStringLiteral(", ") + SpinEdit2->Name() + QLatin1Char(' ') +
+                            SpinEdit2->Text());
 }
 
 // ---- The calculation -----------------------------------------------------------------
@@ -318,6 +353,8 @@ void TForm1::BitBtn1Click(QObject* /*Sender*/) {
 void TForm1::AnnounceResults() {
     const QString first = Memo1->document()->firstBlock().text();
     Announce(Memo1, first);
+    // Read from the top when the box is entered: the caret stands before the first line.
+    Memo1->moveCursor(QTextCursor::Start);
 }
 
 void TForm1::Memo1Clear() {
@@ -349,9 +386,23 @@ void TForm1::EnterMenuBar() {
 // Once the menu bar has finished with the command, the control that had the focus before the
 // menu was entered gets it back, as it does after a command that opened nothing.
 void TForm1::MenuCommandDone() {
+    // An access key, or a click, chooses the command while the keyboard stays in the control;
+    // the screen reader, though, went to the item and stays there until told where the
+    // keyboard is.
+    if (focusWidget() != MainMenu1) {
+        returnPending_ = true;
+        // The access key's Alt is still to be let go of; a screen reader that holds keys may
+        // pass its release on only after the bar has let go of the item, and the bar then
+        // takes it for a tap of Alt. That one release is watched for.
+        altReleasePending_ = (QApplication::keyboardModifiers() & Qt::AltModifier) != 0;
+    }
     QMetaObject::invokeMethod(
         this,
         [this] {
+            if (returnPending_) {
+                ReturnScreenReader();
+                return;
+            }
             QWidget* control = lastControl_.data();
             if (focusWidget() != MainMenu1 || MainMenu1->activeAction() != nullptr ||
                 control == nullptr || !control->isVisible() || !control->isEnabled()) {
@@ -360,6 +411,38 @@ void TForm1::MenuCommandDone() {
             control->setFocus(Qt::MenuBarFocusReason);
         },
         Qt::QueuedConnection);
+}
+
+// Once the menu bar has let go of an item chosen by its access key, the screen reader hears
+// the control that has the keyboard. The bar keeps the item highlighted a moment; and where
+// the Alt of the access key reaches the bar only after the command (a screen reader holds
+// keys for a while), the bar takes it for a tap of Alt and takes the keyboard: it is sent
+// back to the control as Escape would.
+void TForm1::ReturnScreenReader() {
+    if (!returnPending_) {
+        return;
+    }
+    QWidget* control = focusWidget();
+    if (control == MainMenu1) {
+        returnPending_ = false;
+        QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+        QCoreApplication::sendEvent(MainMenu1, &escape);
+        QWidget* last = lastControl_.data();
+        if (focusWidget() == MainMenu1 && last != nullptr && last->isVisible() &&
+            last->isEnabled()) {
+            last->setFocus(Qt::MenuBarFocusReason);
+        }
+        return;
+    }
+    if (MainMenu1->activeAction() != nullptr) {
+        return; // still highlighted: its timer comes
+    }
+    returnPending_ = false;
+    if (control == nullptr || !QAccessible::isActive()) {
+        return;
+    }
+    QAccessibleEvent focused(control, QAccessible::Focus);
+    QAccessible::updateAccessibility(&focused);
 }
 
 QSize TForm1::OuterSizeFor(QMargins frame, int menuHeight) {
@@ -392,6 +475,20 @@ void TForm1::showEvent(QShowEvent* event) {
 }
 
 bool TForm1::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::KeyRelease && altReleasePending_ &&
+        static_cast<QKeyEvent*>(event)->key() == Qt::Key_Alt) {
+        // The access key's own Alt, let go of: if the bar took the keyboard for it, the
+        // keyboard goes back; either way the screen reader hears where it is.
+        altReleasePending_ = false;
+        returnPending_ = true;
+        QMetaObject::invokeMethod(this, &TForm1::ReturnScreenReader, Qt::QueuedConnection);
+    }
+    if (watched == MainMenu1 && returnPending_ &&
+        (event->type() == QEvent::Timer || event->type() == QEvent::FocusIn)) {
+        // The menu bar lets go of an item chosen by its access key on a timer of its own, or
+        // takes the keyboard for the access key's Alt.
+        QMetaObject::invokeMethod(this, &TForm1::ReturnScreenReader, Qt::QueuedConnection);
+    }
     if (event->type() == QEvent::KeyPress) {
         auto* control = qobject_cast<QWidget*>(watched);
         if (control != nullptr && HandleWindowKey(control, static_cast<QKeyEvent*>(event))) {

@@ -154,6 +154,8 @@ private:
     void EnterMenuBar();
     void MenuCommandDone();
     void AnnounceResults();
+    void AnnouncePreset();
+    void ReturnScreenReader();
 
     Context context_;
     std::string memoText_;
@@ -161,12 +163,15 @@ private:
     int snapBuffer_ = 15;
     bool shownOnce_ = false;
     bool snapping_ = false;
-    QRect lastFrame_;               // the frame where the last move left the window
-    QPointer<QWidget> lastControl_; // the control that had the focus last (never the menu bar)
+    QRect lastFrame_;                // the frame where the last move left the window
+    QPointer<QWidget> lastControl_;  // the control that had the focus last (never the menu bar)
+    bool returnPending_ = false;     // the screen reader is still on a menu item
+    bool altReleasePending_ = false; // an access key's Alt has not been let go of yet
+    int appliedIndex_ = -1;          // the character applied last
 };
 
-// The window's font: "MS Sans Serif" at 13 pixels where the system has it, else the system's
-// default font at the same height.
+// The window's font at 13 pixels: "MS Sans Serif" where it can be drawn, else "Microsoft Sans
+// Serif", else the system's dialog font, else its default font.
 QFont WindowFont();
 
 } // namespace ui

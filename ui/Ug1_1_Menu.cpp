@@ -1,4 +1,5 @@
 // The menu commands that touch no results: edge snapping and the readme.
+#include <QAccessible>
 #include <QAction>
 #include <QGuiApplication>
 #include <QList>
@@ -9,6 +10,7 @@
 #include "platform/Paths.h"
 #include "platform/Services.h"
 #include "platform/Snap.h"
+#include "ui/Accessibility.h"
 #include "ui/Texts.h"
 #include "ui/Ug1_1.h"
 
@@ -35,6 +37,15 @@ void TForm1::Snap1Click(QObject* /*Sender*/) {
     const bool state = Snap1->isChecked();
     SetScreenSnap(state);
     SetMenuCaption(Snap1, QString::fromUtf8(state ? texts::kSnapOn : texts::kSnapOff));
+    // The new state is heard at once, wherever the keyboard goes next.
+    if (QAccessible::isActive()) {
+        QAccessible::State checked;
+        checked.checked = true;
+        QAccessibleStateChangeEvent changed(Snap1, checked);
+        QAccessible::updateAccessibility(&changed);
+    }
+    Announce(MainMenu1,
+             MenuCaption(Snap1) + QString::fromUtf8(state ? texts::kChecked : texts::kNotChecked));
 }
 
 void TForm1::about1Click(QObject* /*Sender*/) {

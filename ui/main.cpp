@@ -22,8 +22,12 @@ int main(int argc, char* argv[]) {
     // the error box shows, not the end of the program.
     report::IgnoreWriteSignals();
 
-    // Positions, sizes and the font height are used unchanged on every display.
-    qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
+    // The window is laid out in its own pixels and drawn at the desktop's scale (Xft.dpi,
+    // Wayland's output scale, QT_SCALE_FACTOR) by Qt, the whole window alike. A scale between
+    // whole numbers is rounded to the nearer one (150 % draws at 2x): every pixel of the
+    // layout stays a whole block of the screen's pixels, lines and text stay sharp.
+    QGuiApplication::setHighDpiScaleFactorRoundingPolicy(
+        Qt::HighDpiScaleFactorRoundingPolicy::Round);
 
     // The font configuration is read meanwhile, while the display is checked and connected to,
     // which is mostly waiting for the display's answers.

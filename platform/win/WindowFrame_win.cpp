@@ -8,7 +8,9 @@
 #include <QAbstractNativeEventFilter>
 #include <QCoreApplication>
 #include <QRect>
+#include <QScreen>
 #include <QWidget>
+#include <cmath>
 #include <utility>
 
 #include "platform/WindowFrame.h"
@@ -44,9 +46,9 @@ public:
         }
         if (msg->message == WM_MOVING) {
             auto* rect = reinterpret_cast<RECT*>(msg->lParam);
-            const QRect frame(QPoint(rect->left, rect->top),
-                              QPoint(rect->right - 1, rect->bottom - 1));
-            const QPoint to = snap_(frame);
+            const QPoint to =
+                Snap(QRect(QPoint(rect->left, rect->top),
+                           QSize(rect->right - rect->left, rect->bottom - rect->top)));
             ::OffsetRect(rect, to.x() - rect->left, to.y() - rect->top);
         } else if (msg->message == WM_WINDOWPOSCHANGING) {
             auto* position = reinterpret_cast<WINDOWPOS*>(msg->lParam);
@@ -57,7 +59,7 @@ public:
                     ::GetWindowRect(msg->hwnd, &now);
                     size = QSize(now.right - now.left, now.bottom - now.top);
                 }
-                const QPoint to = snap_(QRect(QPoint(position->x, position->y), size));
+                const QPoint to = Snap(QRect(QPoint(position->x, position->y), size));
                 position->x = to.x();
                 position->y = to.y();
             }
@@ -66,6 +68,28 @@ public:
     }
 
 private:
+    // The system moves the frame in the screen's pixels; the rule counts in the window's own,
+    // which Qt's scaling makes the screen's pixels divided by the scale, from the screen's
+    // corner. So the snapping distance is so many of the window's pixels at every scale.
+    QPoint Snap(const QRect& native) const {
+        const qreal scale = window_->devicePixelRatio();
+        const QScreen* screen = window_->screen();
+        const QPoint origin = screen != nullptr ? screen->geometry().topLeft() : QPoint();
+        const auto inWindowPixels = [&](int value, int from) {
+            return from + static_cast<int>(std::lround((value - from) / scale));
+        };
+        const QRect frame(
+            QPoint(inWindowPixels(native.x(), origin.x()), inWindowPixels(native.y(), origin.y())),
+            QSize(static_cast<int>(std::lround(native.width() / scale)),
+                  static_cast<int>(std::lround(native.height() / scale))));
+        const QPoint to = snap_(frame);
+        if (to == frame.topLeft()) {
+            return native.topLeft(); // not snapped: exactly where the system put it
+        }
+        return {origin.x() + static_cast<int>(std::lround((to.x() - origin.x()) * scale)),
+                origin.y() + static_cast<int>(std::lround((to.y() - origin.y()) * scale))};
+    }
+
     QWidget* window_; // the parent: the filter ends with it
     DragSnapRule snap_;
 };

@@ -17,6 +17,7 @@ reader does. Used by the end-to-end scripts inside a private D-Bus session.
                                        once it shows with a size; for a real click on it
     atspi.py PID text-extents ROLE NAME
                                        prints where the control's text shows, "x y w h"
+    atspi.py PID caret ROLE NAME       prints the caret's offset in the control's text
     atspi.py PID states ROLE [NAME]    prints the control's name, then its states, one a line
                                        ("checked", "focused", ...); NAME may be left out when
                                        only one control of the program has ROLE
@@ -164,7 +165,7 @@ def check_tree(frame):
     if len(find_all(frame, pyatspi.ROLE_SPIN_BUTTON)) != 3:
         problems.append("not three spin buttons")
     for role, name in [(pyatspi.ROLE_TEXT, TEXTS["Memo1Name"]),
-                       (pyatspi.ROLE_PUSH_BUTTON, TEXTS["BitBtn1Name"]),
+                       (pyatspi.ROLE_PUSH_BUTTON, TEXTS["BitBtn1Caption"]),
                        (pyatspi.ROLE_COMBO_BOX, TEXTS["ComboBox1Name"])]:
         if find_one(frame, role, name) is None:
             problems.append(f"no {pyatspi.Atspi.role_get_name(role)} named {name!r}")
@@ -195,11 +196,16 @@ def calculate(frame, values):
         spin = find_one(frame, pyatspi.ROLE_SPIN_BUTTON, name)
         spin.queryValue().currentValue = float(wanted)
     before = result_text(frame)
-    action(find_one(frame, pyatspi.ROLE_PUSH_BUTTON, TEXTS["BitBtn1Name"]), "Press")()
+    action(find_one(frame, pyatspi.ROLE_PUSH_BUTTON, TEXTS["BitBtn1Caption"]), "Press")()
     text = wait_for("six lines in the result box",
                     lambda: (lambda t: t if t != before and t.count("\n") == 5 else None)(
                         result_text(frame)))
     sys.stdout.write(text + "\n")
+
+
+def is_box_named(name, title):
+    """A box is named by its title; the error box says after it that it is one."""
+    return name == title or name == f"{title}: Ошибка"
 
 
 def describe(node):
@@ -311,7 +317,8 @@ def main():
         title = sys.argv[3]
         def box_ok():
             for node in walk(app):
-                if node.getRole() in (pyatspi.ROLE_DIALOG, pyatspi.ROLE_ALERT) and node.name == title:
+                if node.getRole() in (pyatspi.ROLE_DIALOG, pyatspi.ROLE_ALERT) and \
+                        is_box_named(node.name, title):
                     return find_one(node, pyatspi.ROLE_PUSH_BUTTON, "OK")
             return None
         action(wait_for(f"the box titled {title!r} with its OK button", box_ok), "Press")()
@@ -319,8 +326,11 @@ def main():
         title = sys.argv[3]
         def box_labels():
             for node in walk(app):
-                if node.getRole() in (pyatspi.ROLE_DIALOG, pyatspi.ROLE_ALERT) and node.name == title:
-                    return [label.name for label in find_all(node, pyatspi.ROLE_LABEL) if label.name]
+                if node.getRole() in (pyatspi.ROLE_DIALOG, pyatspi.ROLE_ALERT) and \
+                        is_box_named(node.name, title):
+                    # The text, not the stop icon's name.
+                    return [label.name for label in find_all(node, pyatspi.ROLE_LABEL)
+                            if label.name and label.name != "Ошибка"]
             return None
         print("\n".join(wait_for(f"the box titled {title!r} with its text", box_labels)))
     elif command == "extents":
@@ -332,6 +342,8 @@ def main():
             box = text.getRangeExtents(0, text.characterCount, pyatspi.DESKTOP_COORDS)
             return box if box[2] > 0 and box[3] > 0 else None
         print(*wait_for(f"the text of the {sys.argv[3]} {sys.argv[4]!r} to show", place))
+    elif command == "caret":
+        print(control(app, sys.argv[3], sys.argv[4]).queryText().caretOffset)
     elif command == "states":
         node = control(app, sys.argv[3], sys.argv[4] if len(sys.argv) > 4 else None)
         print(node.name)

@@ -32,7 +32,7 @@ e2e_type 999
 check_field_after_leaving SpinEdit3 200
 
 # The focus is on the OK button now: Space clicks it.
-e2e_wait 5 "the focus to reach the OK button" e2e_has_focus "push button" "$(e2e_text BitBtn1Name)"
+e2e_wait 5 "the focus to reach the OK button" e2e_has_focus "push button" "$(e2e_text BitBtn1Caption)"
 e2e_key space
 file=$(e2e_quick_save)
 

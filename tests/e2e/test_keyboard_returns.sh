@@ -88,7 +88,7 @@ printf '80\n' | xclip -selection clipboard -i >/dev/null 2>&1
 e2e_key Tab Tab
 e2e_wait 5 "the focus to reach the mass field" e2e_has_focus "spin button" "$(e2e_text Label2)"
 e2e_key ctrl+v Tab Tab
-e2e_wait 5 "the focus to reach the OK button" e2e_has_focus "push button" "$(e2e_text BitBtn1Name)"
+e2e_wait 5 "the focus to reach the OK button" e2e_has_focus "push button" "$(e2e_text BitBtn1Caption)"
 e2e_key Return
 e2e_key Tab Tab # ComboBox1, then the result box
 e2e_wait 5 "the focus to reach the result box" e2e_has_focus "text" "$(e2e_text Memo1Name)"

@@ -3,13 +3,21 @@
 # alone: what Orca says on each step is read from its debug output (its SPEECH OUTPUT lines),
 # and the program's accessibility events are watched on the bus beside it.
 #
-# - Tab into the height field: a spin button named by its label with its whole value.
+# - Tab into the height field: a spin button named by its label with its whole value, once,
+#   and nothing of its selection; leaving it says nothing of the selection either.
 # - Up there: the new value.
-# - Tab to the list, and choosing in it: the character shown.
-# - Enter on OK: the first result line, without the focus moving.
+# - A number out of range, then Tab: the correction with the field's name, before the next
+#   field; a field emptied is heard as empty.
+# - Tab to the list, and choosing in it: the character shown, then the two fields it set, each
+#   with its name; Down on the closed list: the character shown and that it is not applied,
+#   nothing of a list that opened.
+# - Enter on OK (named "OK"): the first result line, without the focus moving; Tab into the
+#   result box puts the caret before its first line.
 # - Alt: the snapping item as a check box with its state.
-# - A menu command from the keyboard (quick save and its box, the save dialog cancelled, F10):
-#   the keyboard is back in the field, whose Up is heard again.
+# - A menu command from the keyboard (quick save and its box, the save dialog cancelled, F10,
+#   Alt+S): the keyboard is back in the field, whose Up is heard again; Alt+S says the new
+#   state of the snapping item.
+# - The error box says that it is one.
 # - Every text object, the save dialog's file name included, answers the word at its end.
 #
 # Orca needs speech: speech-dispatcher on ALSA, ALSA's default device a file PCM to /dev/null,
@@ -87,9 +95,18 @@ SPOKEN="$E2E_TMP/orca.debug"
 ORCA_PID=$!
 e2e_wait 60 "Orca to speak" grep -q "SPEECH OUTPUT" "$SPOKEN"
 
-# What Orca said since the last mark, one utterance a line.
+# What Orca said since the last mark, one utterance a line. An utterance of several lines (a
+# box's message) goes on over the debug file's next lines, up to the next stamped one: it is
+# read whole, its lines joined by a space.
 SPOKEN_MARK=0
-spoken_all() { sed -nE "s/^.*SPEECH OUTPUT: '(.*)' ?\{'established.*$/\1/p" "$SPOKEN"; }
+spoken_all() {
+    awk '
+        function flush() { if (said != "") { sub(/ ?\{.established.*$/, "", said); sub(/^.*SPEECH OUTPUT: ./, "", said); sub(/.$/, "", said); print said; said = "" } }
+        /^[0-9][0-9]:[0-9][0-9]:[0-9][0-9]\.[0-9]+ - / { flush() }
+        /SPEECH OUTPUT: / { said = $0; next }
+        said != "" { said = said " " $0 }
+        END { flush() }' "$SPOKEN"
+}
 mark() { SPOKEN_MARK=$(spoken_all | wc -l); }
 said_since_mark() { spoken_all | tail -n +$((SPOKEN_MARK + 1)); }
 said_matches() { said_since_mark | grep -qE -- "$1"; }
@@ -155,18 +172,45 @@ mark
 e2e_key Tab
 expect_said "Tab into the height field" "^$height 150 кнопка вращения"
 expect_not_said "Tab into the height field" "^15( |$)"
-expect_event "the field's focus" $'^focus:\tspin button\t'"$height"
+expect_not_said "Tab into the height field" "^150$"
+expect_not_said "Tab into the height field" "^выделен$"
+expect_event "the field's focus" $'^focus:\tspin button\tРост чела'
 
 mark
 e2e_key Up
 expect_said "Up in the height field" "^151$"
 expect_event "the field's value" $'^object:property-change:accessible-value\tspin button\t'"$height"$'\t151$'
 
+# 999, then Tab: the correction is said with the field's name, before the next field.
+mark
+e2e_key ctrl+a
+e2e_type 999
+e2e_key Tab
+expect_said "999 corrected on leaving" "^уведомление Рост чела исправлено на 230"
+expect_said "Tab to the mass field" "^Масса чела 60 кнопка вращения"
+said_in_order() {
+    said_since_mark | awk -v first="$1" -v second="$2" '
+        $0 ~ first && !a { a = NR } $0 ~ second && !b { b = NR } END { exit !(a && b && a < b) }'
+}
+said_in_order "^уведомление Рост чела исправлено" "^Масса чела" ||
+    e2e_fail "the correction was not said before the next field"
+# Typing over the selection says it is gone, as in a stock field; leaving says nothing of it.
+if said_since_mark | sed -n '/^уведомление Рост чела исправлено/,$p' | grep -qE "Текст не выделен|^230$"; then
+    said_since_mark | sed 's/^/    /' >&2
+    e2e_fail "leaving the height field said its selection or a bare number"
+fi
+# Emptied: heard as empty, not as the minimum it reads as.
+mark
+e2e_key ctrl+a BackSpace
+expect_said "the mass field emptied" "^уведомление Масса чела пусто"
+expect_not_said "the mass field emptied" "^30$"
+e2e_type 90
+
 # Tab to the list: its character; then one chosen in its drop-down.
 mark
-e2e_key Tab Tab Tab Tab
-expect_said "Tab to the list" "^${characters[0]}"
-expect_said "Tab to the list" "^$(e2e_text ComboBox1Description)"
+e2e_key Tab Tab Tab
+expect_said "Tab to the list" "^Chip"
+expect_said "Tab to the list" "^Спасатель применяется, когда список открыт и закрыт"
 # F4 opens it (one key: Alt+Down would be an Alt tap too, should the arrow come late).
 mark
 e2e_key F4
@@ -175,22 +219,44 @@ mark
 e2e_key Down Return
 # The choice alone is said: the focus was on the list before and is there after, and when the
 # drop-down's closing is seen as a return to it depends on how fast Orca gets each event.
-expect_said "a character chosen" "^${characters[1]}"
+expect_said "a character chosen" "^Gadget Hackwrench"
+# Then what it did to the two fields, once, each with its name.
+expect_said "the character applied" "^уведомление Рост чела 160, Масса чела 70"
+said_in_order "^Gadget Hackwrench" "^уведомление Рост чела 160" ||
+    e2e_fail "the fields were said before the list's own words"
+[ "$(said_since_mark | grep -c "^уведомление Рост чела 160")" -eq 1 ] ||
+    e2e_fail "the fields the list set were said more than once"
+
+# Down on the closed list: what it shows and that it is not applied; no list opened.
+mark
+e2e_key Down
+expect_said "Down on the closed list" "^уведомление Monterey Jack, не применён, пока список не открыт и не закрыт"
+expect_not_said "Down on the closed list" "Список с 4 элементами"
+mark
+e2e_key Up
+expect_said "Up on the closed list, back on the character applied" "^уведомление Gadget Hackwrench\.?$"
 
 # Enter on OK: the first line is announced, the focus stays on OK.
 mark
 e2e_key shift+Tab
-expect_said "Shift+Tab to OK" "^$(e2e_text BitBtn1Name)"
+expect_said "Shift+Tab to OK" "^OK нажимаемая кнопка"
 mark
 e2e_key Return
 expect_said "Enter on OK" "^уведомление Рост = [0-9]+,[0-9]+ см"
 expect_event "the announcement" $'^object:state-changed:showing\tnotification\tРост = [0-9]+,[0-9]+ см\t1$'
 expect_not_said "Enter on OK" "^$memo только для чтения"
 
+# Tab into the result box: the caret stands before the first line.
+mark
+e2e_key Tab Tab
+expect_said "Tab into the result box" "^Результаты расчёта"
+caret=$("${ATSPI[@]}" "$E2E_APP_PID" caret text "Результаты расчёта")
+[ "$caret" = 0 ] || e2e_fail "the caret in the result box is at $caret, not at its start"
+
 # Back to the height field; the menu with Alt: the snapping item is a check box.
 mark
-e2e_key shift+Tab shift+Tab shift+Tab
-expect_said "Shift+Tab to the height field" "^$height [0-9]+ кнопка вращения"
+e2e_key Tab
+expect_said "Tab to the height field" "^Рост чела [0-9]+ кнопка вращения"
 mark
 alt_tap
 expect_said "Alt" "^$snap_off кнопка-флажок не отмечено"
@@ -227,6 +293,29 @@ expect_said "back in the field after the dialog" "^$height [0-9]+ кнопка �
 mark
 e2e_key Up
 expect_said "Up after the dialog" "^[0-9]+$"
+
+# Alt+S in the field: the new state is said, and the keyboard and the screen reader are in the
+# field (Orca says the field again only if it had gone to the item meanwhile): Up is heard.
+for state in "Snap V отмечено" "Snap X не отмечено"; do
+    mark
+    e2e_key alt+s
+    expect_said "Alt+S" "^уведомление $state"
+    e2e_wait 10 "the keyboard back in the height field after Alt+S" \
+        e2e_has_focus "spin button" "Рост чела"
+    mark
+    e2e_key Up
+    expect_said "Up after Alt+S" "^[0-9]+$"
+done
+
+# The error box of a quick save beyond a file size limit of 0 says that it is one.
+prlimit --pid "$E2E_APP_PID" --fsize=0:
+mark
+e2e_key F10 Right Right Return
+expect_said "the error box" "^тревога rescuers: Ошибка"
+expect_said "the error box's message" "^I/O error 27\.?$"
+mark
+e2e_key Return
+expect_said "back in the field after the error box" "^Рост чела [0-9]+ кнопка вращения"
 
 e2e_log "Orca said, in all (kept in $E2E_BUILD_DIR/${E2E_NAME}_speech.txt):"
 spoken_all | tee "$E2E_BUILD_DIR/${E2E_NAME}_speech.txt" | sed 's/^/    /'

@@ -4,6 +4,7 @@
 // entry as value and text; the result box and OK with Russian names; the snapping item as a
 // check box; text questions about words that answer at every offset; the keyboard back in its
 // control after a menu command chosen from the keyboard, also through F10.
+#include <QAbstractItemView>
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QAction>
@@ -15,8 +16,10 @@
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTest>
 #include <QTextBlock>
+#include <QTextCursor>
 #include <QToolButton>
 #include <cmath>
 #include <limits>
@@ -266,7 +269,11 @@ TEST_F(AccessibilityTest, ResultBoxAndOkHaveRussianNamesAndOkCalculatesByItsActi
     EXPECT_EQ(memo->text(QAccessible::Name).toStdString(), ui::texts::kMemo1Name);
     QAccessibleInterface* ok = Describe(form->BitBtn1);
     ASSERT_NE(ok, nullptr);
-    EXPECT_EQ(ok->text(QAccessible::Name).toStdString(), ui::texts::kBitBtn1Name);
+    // Named by what it shows (voice control says what it sees); its description says
+    // what it does.
+    EXPECT_TRUE(ok->text(QAccessible::Name).contains(QStringLiteral("OK")))
+        << ok->text(QAccessible::Name).toStdString();
+    EXPECT_EQ(ok->text(QAccessible::Description).toStdString(), ui::texts::kBitBtn1Description);
     EXPECT_EQ(form->BitBtn1->text().toStdString(), ui::texts::kBitBtn1Caption)
         << "the caption stays";
 
@@ -514,6 +521,143 @@ TEST_F(AccessibilityTest, TheResultBoxAnnouncesItsFirstLine) {
     EXPECT_EQ(notification->parent(), memo);
     EXPECT_FALSE(notification->state().invisible);
     EXPECT_EQ(QApplication::focusWidget(), form->Memo1) << "the focus did not move";
+}
+
+// ---- What is heard of changes the user did not type ---------------------------------------
+
+// The text that `source` last announced (its notification's name), or nothing.
+QString Announced(QObject* source) {
+    for (QObject* child : source->children()) {
+        QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(child);
+        if (iface != nullptr && iface->role() == QAccessible::Notification) {
+            return iface->text(QAccessible::Name);
+        }
+    }
+    return {};
+}
+
+TEST_F(AccessibilityTest, TheListTellsWhatItSetAndThatAnEntryShownWhileClosedIsNotApplied) {
+    form->SpinEdit1->SetValue(170);
+    form->SpinEdit2->SetValue(90);
+    form->ComboBox1->setFocus(Qt::TabFocusReason);
+    // Opened and closed on the same character: the typed values are replaced, and said so.
+    form->ComboBox1->showPopup();
+    form->ComboBox1->hidePopup();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !Announced(form->ComboBox1).isEmpty(); }));
+    EXPECT_EQ(Announced(form->ComboBox1).toStdString(), "Рост чела 150, Масса чела 60");
+
+    // Down while the list is closed: the character shown, and that it is not applied.
+    QTest::keyClick(form->ComboBox1, Qt::Key_Down);
+    ASSERT_EQ(form->ComboBox1->currentIndex(), 1);
+    EXPECT_EQ(Announced(form->ComboBox1).toStdString(),
+              "Gadget Hackwrench, не применён, пока список не открыт и не закрыт");
+    EXPECT_EQ(form->SpinEdit1->Text().toStdString(), "150") << "nothing applied";
+    // Back on the character applied: only its name.
+    QTest::keyClick(form->ComboBox1, Qt::Key_Up);
+    EXPECT_EQ(Announced(form->ComboBox1).toStdString(), "Chip");
+}
+
+TEST_F(AccessibilityTest, TheClosedListsHiddenEntriesRaiseNoSelectionOfTheirOwn) {
+    // A selection in the hidden drop-down reads as a list that opened: the drop-down's view is
+    // not told of the entry shown while the list is closed.
+    form->ComboBox1->setFocus(Qt::TabFocusReason);
+    QSignalSpy selected(form->ComboBox1->view()->selectionModel(),
+                        &QItemSelectionModel::selectionChanged);
+    QTest::keyClick(form->ComboBox1, Qt::Key_Down);
+    ASSERT_EQ(form->ComboBox1->currentIndex(), 1);
+    EXPECT_EQ(selected.count(), 0);
+    // The entry shown is still the one selected there, where a screen reader reads it, and
+    // where the drop-down opens.
+    EXPECT_EQ(form->ComboBox1->view()->currentIndex().row(), 1);
+    form->ComboBox1->showPopup();
+    EXPECT_EQ(form->ComboBox1->view()->currentIndex().row(), 1);
+    form->ComboBox1->hidePopup();
+}
+
+TEST_F(AccessibilityTest, AFieldCorrectedOrEmptiedSaysSoWithItsName) {
+    const struct {
+        ui::TSpinEdit* field;
+        const char* typed;
+        const char* said;
+    } cases[] = {
+        {form->SpinEdit1, "999", "Рост чела исправлено на 230"},
+        {form->SpinEdit3, "5", "Max груз чела исправлено на 20"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.said);
+        c.field->setFocus(Qt::TabFocusReason);
+        QTest::keyClicks(QApplication::focusWidget(), QString::fromLatin1(c.typed));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        EXPECT_EQ(Announced(c.field).toStdString(), c.said);
+    }
+    // Emptied: heard as empty, not as the minimum it reads as.
+    form->SpinEdit2->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(form->SpinEdit2, Qt::Key_Backspace);
+    ASSERT_TRUE(form->SpinEdit2->Text().isEmpty());
+    EXPECT_EQ(Announced(form->SpinEdit2).toStdString(), "Масса чела пусто");
+    // A value in range is not corrected and says nothing new.
+    form->SpinEdit2->setFocus(Qt::TabFocusReason);
+    QTest::keyClicks(form->SpinEdit2, QStringLiteral("80"));
+    QTest::keyClick(form->SpinEdit2, Qt::Key_Tab);
+    EXPECT_EQ(Announced(form->SpinEdit2).toStdString(), "Масса чела пусто");
+}
+
+TEST_F(AccessibilityTest, TheTextBoxInsideAFieldIsSilent) {
+    // Its own events (the selection dropped on leaving, each edit again) must not be heard: an
+    // object with no state at all is left unspoken.
+    for (ui::TSpinEdit* field : {form->SpinEdit1, form->SpinEdit2, form->SpinEdit3}) {
+        QAccessibleInterface* part = Describe(field->Edit());
+        ASSERT_NE(part, nullptr);
+        const QAccessible::State state = part->state();
+        EXPECT_TRUE(state.disabled && state.invisible);
+        EXPECT_FALSE(state.focused || state.focusable || state.editable || state.selectableText);
+        EXPECT_EQ(Describe(field)->childCount(), 0) << "not in the tree either";
+    }
+}
+
+TEST_F(AccessibilityTest, AfterAnAccessKeyTheKeyboardStaysInItsControlAndTheNewStateIsSaid) {
+    form->SpinEdit1->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(form.get(), Qt::Key_S, Qt::AltModifier);
+    ASSERT_TRUE(form->Snap1->isChecked());
+    EXPECT_EQ(Announced(form->MainMenu1).toStdString(), "Snap V отмечено");
+    // A screen reader holds keys a while: the access key's Alt may reach the menu bar only
+    // after the command, as a tap of its own, which takes the keyboard into the bar. It is
+    // sent back to the field.
+    QTest::keyClick(form->SpinEdit1, Qt::Key_Alt);
+    EXPECT_TRUE(QTest::qWaitFor([&] {
+        return QApplication::focusWidget() == form->SpinEdit1 &&
+               form->MainMenu1->activeAction() == nullptr;
+    })) << "the keyboard is in "
+        << (QApplication::focusWidget() != nullptr
+                ? QApplication::focusWidget()->metaObject()->className()
+                : "nothing");
+    QTest::keyClick(form->SpinEdit1, Qt::Key_Up);
+    EXPECT_EQ(form->SpinEdit1->Text().toStdString(), "151") << "Up steps the field";
+
+    // Alt held, S, and Alt let go of only once the bar has let go of the item.
+    QTest::keyPress(form->SpinEdit1, Qt::Key_Alt, Qt::AltModifier);
+    QTest::keyClick(form.get(), Qt::Key_S, Qt::AltModifier);
+    EXPECT_EQ(Announced(form->MainMenu1).toStdString(), "Snap X не отмечено");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form->MainMenu1->activeAction() == nullptr; }));
+    QCoreApplication::sendPostedEvents(); // what the bar's letting go set in motion
+    QTest::keyRelease(QApplication::focusWidget(), Qt::Key_Alt);
+    EXPECT_TRUE(QTest::qWaitFor([&] {
+        return QApplication::focusWidget() == form->SpinEdit1 &&
+               form->MainMenu1->activeAction() == nullptr;
+    })) << "the access key's late Alt kept the keyboard in the menu bar";
+    QCoreApplication::sendPostedEvents();
+    // Later, a tap of Alt is the user's own: it enters the menu bar, and the bar keeps it.
+    QTest::keyClick(form->SpinEdit1, Qt::Key_Alt);
+    QCoreApplication::sendPostedEvents();
+    EXPECT_EQ(QApplication::focusWidget(), form->MainMenu1);
+    EXPECT_EQ(form->MainMenu1->activeAction(), form->Snap1);
+    QTest::keyClick(form->MainMenu1, Qt::Key_Escape);
+}
+
+TEST_F(AccessibilityTest, AfterOkTheResultBoxIsReadFromItsFirstLine) {
+    form->BitBtn1->click();
+    EXPECT_EQ(form->Memo1->textCursor().position(), 0);
+    EXPECT_EQ(form->Memo1->document()->blockCount(), 6) << "the six lines";
 }
 
 TEST_F(AccessibilityTest, TheWindowsIconNameIsTheApplicationTitle) {

@@ -5,10 +5,12 @@
 // test_read_integer.cpp.
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPlainTextEdit>
+#include <QProxyStyle>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
@@ -473,6 +475,94 @@ TEST_F(CharacterListTest, EveryWayOfClosingRaisesCloseUpOnceWithTheFinalEntry) {
         Settle();
         EXPECT_EQ(closeUps.size(), 1u);
     }
+}
+
+// A screen reader holds each key press until it has heard of it, and Qt's accessibility bridge
+// then posts it to the window; the shortcut check that goes before a key press is not held. So
+// Enter's shortcut check can reach the open drop-down before the Down pressed ahead of it, and a
+// slow machine may hide the drop-down only after the entry is chosen. However the keys arrive,
+// the entry applied is the one Down reached, shown once the list is closed.
+TEST_F(CharacterListTest, DownAndEnterApplyTheEntryShownWhateverOrderTheirEventsArriveIn) {
+    // Enter's shortcut check straight to the drop-down, as the window would send it.
+    const auto shortcutCheck = [](Qt::Key key) {
+        QWidget* popup = QApplication::activePopupWidget();
+        ASSERT_NE(popup, nullptr);
+        QKeyEvent check(QEvent::ShortcutOverride, key, Qt::NoModifier);
+        QCoreApplication::sendEvent(popup->focusWidget() != nullptr ? popup->focusWidget() : popup,
+                                    &check);
+    };
+    // A key press and release posted to the window, as the accessibility bridge passes them on.
+    const auto heldKey = [this](Qt::Key key) {
+        QCoreApplication::postEvent(form->windowHandle(),
+                                    new QKeyEvent(QEvent::KeyPress, key, Qt::NoModifier));
+        QCoreApplication::postEvent(form->windowHandle(),
+                                    new QKeyEvent(QEvent::KeyRelease, key, Qt::NoModifier));
+    };
+    struct Case {
+        const char* name;
+        std::function<void()> downAndEnter;
+        bool flashes = false;
+    };
+    const std::vector<Case> cases = {
+        {"in order, each key as it is pressed",
+         [] {
+             KeyToDropDown(Qt::Key_Down);
+             KeyToDropDown(Qt::Key_Return);
+         }},
+        {"Enter's shortcut check before both held key presses",
+         [&] {
+             heldKey(Qt::Key_Down);
+             shortcutCheck(Qt::Key_Down);
+             heldKey(Qt::Key_Return);
+             shortcutCheck(Qt::Key_Return);
+         }},
+        {"Down's press held, Enter's shortcut check and press at once",
+         [&] {
+             heldKey(Qt::Key_Down);
+             shortcutCheck(Qt::Key_Down);
+             shortcutCheck(Qt::Key_Return);
+             heldKey(Qt::Key_Return);
+         }},
+        {"held keys, with a style that flashes the entry chosen before hiding the drop-down",
+         [&] {
+             heldKey(Qt::Key_Down);
+             shortcutCheck(Qt::Key_Down);
+             shortcutCheck(Qt::Key_Return);
+             heldKey(Qt::Key_Return);
+         },
+         true},
+    };
+    // A style that flashes the chosen entry, as some desktops do, closes the drop-down slowly.
+    class FlashingStyle : public QProxyStyle {
+    public:
+        int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                      QStyleHintReturn* returnData) const override {
+            if (hint == SH_Menu_FlashTriggeredItem) {
+                return 1;
+            }
+            return QProxyStyle::styleHint(hint, option, widget, returnData);
+        }
+    };
+    FlashingStyle flashing;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        form->ComboBox1->setStyle(c.flashes ? static_cast<QStyle*>(&flashing) : nullptr);
+        form->ComboBox1->setCurrentIndex(0);
+        form->ApplyRescuerPreset(0);
+        form->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+        form->ComboBox1->setFocus(Qt::TabFocusReason);
+        closeUps.clear();
+        Open();
+        c.downAndEnter();
+        ASSERT_TRUE(QTest::qWaitFor([this] { return !form->ComboBox1->view()->isVisible(); }));
+        Settle();
+        EXPECT_FALSE(form->ComboBox1->DroppedDown());
+        EXPECT_EQ(form->ComboBox1->currentIndex(), 1) << "Down moved to the next entry";
+        EXPECT_EQ(closeUps, std::vector<int>{1});
+        ExpectPresetApplied(form->ComboBox1->currentIndex());
+    }
+    form->ComboBox1->setStyle(nullptr);
 }
 
 TEST_F(CharacterListTest, EnterWithTheDropDownOpenAppliesTheEntryWithoutCalculating) {

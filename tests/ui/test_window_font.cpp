@@ -1,5 +1,6 @@
-// The window's font: "MS Sans Serif" where the system has it, else the system's default font,
-// named by the installed family that its alias stands for, at 13 pixels.
+// The window's font: "MS Sans Serif" where it can be drawn, else "Microsoft Sans Serif", else the
+// system's dialog font, else the system's default font named by the installed family that its
+// alias stands for, at 13 pixels.
 #include <QApplication>
 #include <QFont>
 #include <QFontDatabase>
@@ -47,10 +48,17 @@ TEST(InstalledFamily, AnInstalledFamilyStaysAsItIs) {
 TEST(WindowFont, IsThirteenPixelsHighAndDrawnInTheFamilyItNames) {
     const QFont font = ui::WindowFont();
     EXPECT_EQ(font.pixelSize(), 13);
-    const bool hasMsSansSerif =
-        QFontDatabase::families().contains(QStringLiteral("MS Sans Serif"), Qt::CaseInsensitive);
-    if (hasMsSansSerif) {
+    const auto drawable = [](const QString& family) {
+        return !family.isEmpty() &&
+               QFontDatabase::families().contains(family, Qt::CaseInsensitive) &&
+               QFontDatabase::isSmoothlyScalable(family);
+    };
+    if (drawable(QStringLiteral("MS Sans Serif"))) {
         EXPECT_EQ(font.family(), QStringLiteral("MS Sans Serif"));
+    } else if (drawable(QStringLiteral("Microsoft Sans Serif"))) {
+        EXPECT_EQ(font.family(), QStringLiteral("Microsoft Sans Serif"));
+    } else if (drawable(platform::SystemDialogFamily())) {
+        EXPECT_EQ(font.family(), platform::SystemDialogFamily());
     } else {
         // The default font's face, named so that no stand-in is searched for.
         EXPECT_EQ(font.family(), DrawnFamily(QApplication::font().family()));
