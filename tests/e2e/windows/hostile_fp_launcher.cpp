@@ -1,10 +1,10 @@
 // Starts a program with hostile_fp_state.dll hooked into its main thread:
 //     hostile_fp_launcher.exe HOOK.dll PROGRAM.exe [ARGUMENTS]
 // The program is started suspended, the DLL's WH_GETMESSAGE hook is set on its main thread (the
-// system loads the DLL into the program when the thread first takes a message), and the thread
-// then runs. The launcher waits for the program's end, keeping the hook, and returns its exit
-// code. The program inherits the launcher's standard handles and environment
-// (RESCUERS_TEST_FP_STATE names the state).
+// system loads the DLL into the program when the thread first takes a message), the thread's
+// id is said on standard error, and the thread then runs. The launcher waits for the program's end,
+// keeping the hook, and returns its exit code. The program inherits the launcher's standard handles
+// and environment (RESCUERS_TEST_FP_STATE names the state).
 #include <windows.h>
 
 #include <cstdio>
@@ -65,6 +65,8 @@ int wmain(int argc, wchar_t** argv) {
         TerminateProcess(process.hProcess, 1);
         return 1;
     }
+    std::fprintf(stderr, "hostile_fp_launcher: hooked the main thread %lu\n", process.dwThreadId);
+    std::fflush(stderr);
     if (ResumeThread(process.hThread) == static_cast<DWORD>(-1)) {
         std::fprintf(stderr, "hostile_fp_launcher: the program could not be resumed\n");
         TerminateProcess(process.hProcess, 1);

@@ -1,19 +1,43 @@
 // Put into the real program by hostile_fp_launcher as a DLL that hooks its messages, as an input
-// method, an accessibility hook or a driver would be: it puts the process into the
+// method, an accessibility hook or a driver would be: it puts the program's main thread into the
 // floating-point state that RESCUERS_TEST_FP_STATE names (tests/support/FloatingPointStates.h)
-// when it is loaded and again each time the program's main thread takes a message, so that the
-// press of Enter is handled in that state whatever the program did with the state in between.
-// It says once on standard error which state it set and in which program.
+// before each event the application handles, so that the press of Enter on OK is handled in that
+// state whatever the program did with the state in between.
+//
+// The state is set from an event filter of the whole application, not from the hook itself:
+// Wine calls the hook from inside the program's call for its next message, and gives that call
+// back the floating-point state it was made in when it returns, so a state set in the hook is
+// gone before any event is handled. The hook only installs the filter, the first time it is
+// called once the application exists. The filter runs in the program's own call chain, right
+// before the event reaches its widget.
+//
+// On standard error it says once which state it sets and in which program, and for each press
+// of Enter, in which thread and which state it read back just before the key goes on.
 #include <windows.h>
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <QKeyEvent>
+#include <QObject>
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <string_view>
 
 #include "tests/support/FloatingPointStates.h"
 
 namespace {
+
+// The parts of a state that choose how the arithmetic rounds: the x87 control word and MXCSR
+// without its flags (the program's own arithmetic may raise flags between two events).
+std::string Controls(const testsupport::FloatingPointState& s) {
+    char text[64];
+    std::snprintf(text, sizeof text, "x87 control %04X, MXCSR controls %04X",
+                  unsigned{s.x87Control}, unsigned{s.mxcsr & ~0x3fu});
+    return text;
+}
 
 const testsupport::FloatingPointState* Chosen() {
     static const auto chosen = [] {
@@ -27,7 +51,7 @@ const testsupport::FloatingPointState* Chosen() {
             if (name != nullptr && stateName == std::string_view(name)) {
                 state = hostile;
                 std::fprintf(stderr, "hostile_fp_state: %s (%s) in %s\n", name,
-                             state.ToString().c_str(), file);
+                             Controls(state).c_str(), file);
                 std::fflush(stderr);
                 return &state;
             }
@@ -39,26 +63,41 @@ const testsupport::FloatingPointState* Chosen() {
     return chosen;
 }
 
-void Apply() {
-    if (const testsupport::FloatingPointState* state = Chosen()) {
-        testsupport::SetFloatingPointState(*state);
+class HostileState : public QObject {
+public:
+    explicit HostileState(const testsupport::FloatingPointState& state)
+        : QObject(QCoreApplication::instance())
+        , state_(state) {}
+
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        testsupport::SetFloatingPointState(state_);
+        if (event->type() == QEvent::KeyPress &&
+            static_cast<const QKeyEvent*>(event)->key() == Qt::Key_Return) {
+            std::fprintf(stderr, "hostile_fp_state: Enter in thread %lu, in %s\n",
+                         GetCurrentThreadId(),
+                         Controls(testsupport::CurrentFloatingPointState()).c_str());
+            std::fflush(stderr);
+        }
+        return QObject::eventFilter(watched, event);
     }
-}
+
+private:
+    testsupport::FloatingPointState state_;
+};
+
+bool installed = false;
 
 } // namespace
 
-// The WH_GETMESSAGE hook: called in the program's thread for each message it takes from its
-// queue, before the message is handled.
+// The WH_GETMESSAGE hook: called in the program's main thread for each message it takes from
+// its queue.
 extern "C" __declspec(dllexport) LRESULT CALLBACK
     BeforeEachMessage(int code, WPARAM wParam, LPARAM lParam) {
-    const LRESULT result = CallNextHookEx(nullptr, code, wParam, lParam);
-    Apply();
-    return result;
-}
-
-extern "C" BOOL WINAPI DllMain(HINSTANCE, DWORD reason, LPVOID) {
-    if (reason == DLL_PROCESS_ATTACH) {
-        Apply();
+    if (!installed && QCoreApplication::instance() != nullptr) {
+        installed = true;
+        if (const testsupport::FloatingPointState* state = Chosen()) {
+            QCoreApplication::instance()->installEventFilter(new HostileState(*state));
+        }
     }
-    return TRUE;
+    return CallNextHookEx(nullptr, code, wParam, lParam);
 }
