@@ -142,10 +142,22 @@ start() {
     xdotool windowfocus --sync "$desktop" || fail "the Wine desktop did not take the keyboard focus"
 }
 
-# stop: the program and every other Wine process of the prefix end.
+# stop: Alt+F4 closes the program (given again if a loaded machine lost the key); the Wine
+# desktop stays for the next start.
+program_ended() { ! kill -0 "$app_pid" 2>/dev/null; }
 stop() {
-    WINEPREFIX="$RESCUERS_WINEPREFIX" /usr/lib/wine/wineserver -k 2>/dev/null || true
-    wait "$app_pid" 2>/dev/null || true
+    local attempt
+    for attempt in 1 2 3; do
+        program_ended && break
+        # After a message box that the probe closed, Wine leaves the keyboard elsewhere.
+        xdotool mousemove $((dx + x + w / 2)) $((dy + y + h - 40)) click 1 ||
+            fail "the click into the result box could not be made"
+        key alt+F4
+        poll 10 program_ended && break
+        log "the program was not closed (attempt $attempt)"
+    done
+    program_ended || fail "the program goes on running after Alt+F4"
+    wait "$app_pid" || fail "the program ended with status $? after Alt+F4"
     app_pid=""
 }
 
