@@ -1,0 +1,226 @@
+#!/usr/bin/env bash
+# The packaged Windows program under Wine computes its lines in the floating-point state it
+# needs, whatever state other code in its process left:
+#     test_wine_fp_state.sh DIST WINE_PROBE HOSTILE_FP_LAUNCHER HOSTILE_FP_STATE_DLL
+# The launcher starts the unchanged program from the zip with hostile_fp_state.dll hooked into
+# its main thread, as an input method or a driver would be: the DLL sets one hostile state (the
+# x87 precision cut to 53 or 24 bits, or rounding toward zero, downward or upward) before each
+# event the application handles. For each state the program is started anew,
+# two inputs whose digits change in every one of these states are typed into the fields, OK is
+# pressed with Enter, and each quick save must give the golden row's lines byte for byte. The
+# DLL reads the state back in the main thread at each Enter, right before the key goes on to
+# the window: it must be the hostile state, or the program did not compute from it and the test
+# would prove nothing.
+set -euo pipefail
+
+if [ $# -ne 4 ]; then
+    echo "usage: $0 <dist folder> <wine_probe.exe> <hostile_fp_launcher.exe> <hostile_fp_state.dll>" >&2
+    exit 2
+fi
+dist=$(realpath "$1")
+probe=$(realpath "$2")
+launcher=$(realpath "$3")
+hook=$(realpath "$4")
+root="$(cd "$(dirname "$0")/../../.." && pwd)"
+wine_run="$root/scripts/wine-run.sh"
+name="test_wine_fp_state"
+source "$root/tests/e2e/texts.sh"
+caption=$(e2e_text Caption)
+title="rescuers"
+states=(X87Precision53Bits X87Precision24Bits RoundingTowardZero RoundingDownward RoundingUpward)
+# h m l of Chip, the character the window starts with: rows of tests/golden/calculations.tsv.
+inputs=("140 30 20" "229 170 21")
+
+# The prefix of the other test of the packaged program (test_wine_program.sh): its desktop and
+# regional settings are set the same way here.
+export RESCUERS_WINEPREFIX="${RESCUERS_WINE_DESKTOP_PREFIX:-${XDG_CACHE_HOME:-$HOME/.cache}/rescuers/wine-desktop}"
+tmp=$(mktemp -d "${TMPDIR:-/tmp}/rescuers-wine-fp.XXXXXX")
+xvfb_pid=""
+app_pid=""
+
+log() { echo "[$name] $*"; }
+fail() {
+    echo "[$name] FAIL: $*" >&2
+    if [ -n "${DISPLAY:-}" ]; then
+        import -window root "$tmp/failure.png" 2>/dev/null &&
+            cp "$tmp/failure.png" "${TMPDIR:-/tmp}/${name}_failure.png" &&
+            echo "[$name] screen at failure: ${TMPDIR:-/tmp}/${name}_failure.png" >&2
+    fi
+    [ -s "$tmp/rescuers.log" ] && sed 's/^/    /' "$tmp/rescuers.log" >&2
+    exit 1
+}
+cleanup() {
+    local status=$?
+    if [ -n "$app_pid" ] && kill -0 "$app_pid" 2>/dev/null; then kill "$app_pid" 2>/dev/null || true; fi
+    WINEPREFIX="$RESCUERS_WINEPREFIX" /usr/lib/wine/wineserver -k 2>/dev/null || true
+    if [ -n "$xvfb_pid" ]; then kill "$xvfb_pid" 2>/dev/null || true; fi
+    rm -rf "$tmp"
+    exit "$status"
+}
+trap cleanup EXIT
+
+# poll SECONDS COMMAND...: runs COMMAND every 50 ms until it succeeds or SECONDS pass.
+poll() {
+    local deadline=$((${EPOCHREALTIME/./} + $1 * 1000000))
+    shift
+    until "$@" >/dev/null 2>&1; do
+        [ "${EPOCHREALTIME/./}" -gt "$deadline" ] && return 1
+        sleep 0.05
+    done
+}
+wine() { LC_ALL=ru_RU.UTF-8 "$wine_run" "$@" 2>>"$tmp/wine.log"; }
+probe() { wine "$probe" "$@" | tr -d '\r'; }
+windows_path() { local p="${1//\//\\}"; printf 'Z:%s' "$p"; }
+
+# ---- The X server and the Wine desktop -------------------------------------------------------
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>"$tmp/display" \
+    >"$tmp/xvfb.log" 2>&1 &
+xvfb_pid=$!
+poll 15 grep -q '^[0-9]' "$tmp/display" || fail "Xvfb chose no display"
+display=$(head -n1 "$tmp/display") || fail "the display's number could not be read"
+export DISPLAY=":$display"
+poll 15 xdpyinfo || fail "Xvfb does not answer on $DISPLAY"
+
+wine reg add 'HKCU\Software\Wine\Explorer' /v Desktop /d Default /f >/dev/null ||
+    fail "the Wine desktop could not be chosen (wine.log: $(tail -n3 "$tmp/wine.log"))"
+wine reg add 'HKCU\Software\Wine\Explorer\Desktops' /v Default /d 1024x768 /f >/dev/null ||
+    fail "the Wine desktop's size could not be set"
+wine reg delete 'HKCU\Control Panel\International' /f >/dev/null 2>&1 || true
+WINEPREFIX="$RESCUERS_WINEPREFIX" /usr/lib/wine/wineserver -w ||
+    fail "the Wine processes of the set-up did not end"
+profile_unix="$RESCUERS_WINEPREFIX/drive_c/users/${USER:-$(id -un)}"
+profile_windows="C:\\users\\${USER:-$(id -un)}"
+mkdir -p "$profile_unix"
+rm -f "$profile_unix"/*.txt
+
+# The golden row's six lines for Chip and h m l with ",", in code page 1251 with CR LF.
+golden() {
+    awk -F'\t' -v h="$1" -v m="$2" -v l="$3" \
+        '$1 == 0 && $2 == h && $3 == m && $4 == l && $5 == "," {
+            for (i = 11; i <= 16; ++i) print $i; found = 1 }
+        END { exit !found }' "$root/tests/golden/calculations.tsv" |
+        sed 's/$/\r/' | iconv -f UTF-8 -t CP1251
+}
+
+zip=$(ls "$dist"/rescuers-*-win64.zip) || fail "no zip package in $dist"
+unzip -q "$zip" -d "$tmp/app" || fail "$zip could not be unpacked"
+program=$(ls "$tmp"/app/rescuers-*-win64/rescuers.exe) || fail "the zip holds no rescuers.exe"
+
+find_desktop() {
+    desktop=$(xdotool search --onlyvisible --name ' - Wine desktop$' | head -n1) &&
+        [ -n "$desktop" ] && desktop_info=$(xwininfo -id "$desktop") &&
+        grep -q 'Width: 1024$' <<<"$desktop_info" && grep -q 'Height: 768$' <<<"$desktop_info"
+}
+key() { xdotool key --clearmodifiers "$@" || fail "the keys $* could not be sent"; }
+
+# start STATE: the program with the hook, its window on the desktop and focused.
+start() {
+    # The launcher and the DLL link the compiler's runtime in: with nothing on WINEPATH, the
+    # program still finds every DLL of its own beside itself only.
+    LC_ALL=ru_RU.UTF-8 RESCUERS_WINE_BARE=1 RESCUERS_TEST_FP_STATE="$1" \
+        "$wine_run" "$launcher" "$(windows_path "$hook")" "$(windows_path "$program")" \
+        >"$tmp/rescuers.log" 2>&1 &
+    app_pid=$!
+    read -r x y w h < <(probe window "$caption" 90) ||
+        fail "no window captioned \"$caption\" appeared"
+    # The DLL is loaded by the hook's first call, in the program's main thread.
+    poll 30 grep -q "^hostile_fp_state: $1 (.*) in rescuers.exe" "$tmp/rescuers.log" ||
+        fail "the hook set no state in the program: $(cat "$tmp/rescuers.log")"
+    set_state=$(grep -m1 "^hostile_fp_state: $1 " "$tmp/rescuers.log" | sed 's/.*(\(.*\)) in .*/\1/')
+    main_thread=$(grep -m1 '^hostile_fp_launcher: hooked the main thread ' "$tmp/rescuers.log" |
+        tr -d '\r' | awk '{print $NF}')
+    [ -n "$main_thread" ] || fail "the launcher did not say which thread it hooked"
+    desktop=""
+    desktop_info=""
+    poll 30 find_desktop ||
+        fail "no shown 1024x768 Wine desktop window on $DISPLAY (${desktop:-none}: $desktop_info)"
+    dx=$(awk '/Absolute upper-left X/{print $NF}' <<<"$desktop_info")
+    dy=$(awk '/Absolute upper-left Y/{print $NF}' <<<"$desktop_info")
+    if [ -z "$dx" ] || [ -z "$dy" ]; then fail "the Wine desktop's place is unknown: $desktop_info"; fi
+    xdotool mousemove $((dx + x + w / 2)) $((dy + y + 8)) click 1 ||
+        fail "the click on the window's caption bar could not be made"
+    xdotool windowfocus --sync "$desktop" || fail "the Wine desktop did not take the keyboard focus"
+}
+
+# stop: Alt+F4 closes the program (given again if a loaded machine lost the key); the Wine
+# desktop stays for the next start.
+program_ended() { ! kill -0 "$app_pid" 2>/dev/null; }
+stop() {
+    local attempt
+    for attempt in 1 2 3; do
+        program_ended && break
+        # After a message box that the probe closed, Wine leaves the keyboard elsewhere.
+        xdotool mousemove $((dx + x + w / 2)) $((dy + y + h - 40)) click 1 ||
+            fail "the click into the result box could not be made"
+        key alt+F4
+        poll 10 program_ended && break
+        log "the program was not closed (attempt $attempt)"
+    done
+    program_ended || fail "the program goes on running after Alt+F4"
+    wait "$app_pid" || fail "the program ended with status $? after Alt+F4"
+    app_pid=""
+}
+
+# calculate H M L: the three fields typed (from the result box, Tab goes to the height field,
+# then to the next field and at last to OK), then Enter on OK.
+calculate() {
+    xdotool mousemove $((dx + x + w / 2)) $((dy + y + h - 40)) click 1 ||
+        fail "the click into the result box could not be made"
+    local value
+    for value in "$@"; do
+        key Tab
+        key ctrl+a
+        xdotool type "$value" || fail "$value could not be typed"
+    done
+    key Tab
+    key Return
+}
+
+# quick_save: the report through the menu, its confirmation closed; prints the file's path.
+quick_save() {
+    key alt
+    key Right Right Return
+    local box
+    box=$(probe box "$title" 20) || fail "no confirmation box titled \"$title\""
+    [ "$(sed -n 2p <<<"$box")" = "$(e2e_text QuickSaved)$profile_windows" ] ||
+        fail "the confirmation says \"$(sed -n 2p <<<"$box")\", not the profile folder"
+    probe press "$title" 1 || fail "the confirmation's button could not be pressed"
+    probe gone "$title" 10 || fail "the confirmation did not close"
+    local file
+    file=$(ls "$profile_unix"/*.txt) || fail "no report in the profile"
+    [ "$(wc -l <<<"$file")" -eq 1 ] || fail "quick save made more than one file: $file"
+    echo "$file"
+}
+
+# ---- Each state: the program started with the hook, each input calculated and saved --------
+for state in "${states[@]}"; do
+    start "$state"
+    log "$state: $set_state set in the program, whose main thread is $main_thread"
+    enters=0
+    for input in "${inputs[@]}"; do
+        read -r hh mm ll <<<"$input"
+        calculate "$hh" "$mm" "$ll"
+        enters=$((enters + 1))
+        file=$(quick_save)
+        golden "$hh" "$mm" "$ll" >"$tmp/expected.txt" ||
+            fail "tests/golden/calculations.tsv has no row for Chip $input with \",\""
+        if ! cmp "$file" "$tmp/expected.txt"; then
+            diff <(iconv -f CP1251 -t UTF-8 "$file") <(iconv -f CP1251 -t UTF-8 "$tmp/expected.txt") >&2 || true
+            fail "from $state the report for Chip $input differs from the golden row"
+        fi
+        rm -f "$file"
+        log "$state: Chip $input gives the golden row"
+    done
+    # The read-back: Enter reached the application (on OK, and in the menu for each quick save)
+    # in the hooked main thread, and each time in the state set.
+    tr -d '\r' <"$tmp/rescuers.log" >"$tmp/states.log"
+    at_enter=$(grep -c '^hostile_fp_state: Enter in thread ' "$tmp/states.log" || true)
+    [ "$at_enter" -ge $((2 * ${#inputs[@]})) ] ||
+        fail "$state: the DLL saw Enter $at_enter times, fewer than it was pressed: $(cat "$tmp/states.log")"
+    wrong=$(grep '^hostile_fp_state: Enter in thread ' "$tmp/states.log" |
+        grep -v "^hostile_fp_state: Enter in thread $main_thread, in $set_state\$" || true)
+    [ -z "$wrong" ] || fail "$state: at Enter the main thread was not in $set_state: $wrong"
+    log "$state: read back in the main thread at each of the $at_enter Enter events: $set_state"
+    stop
+done
+log "PASS"
