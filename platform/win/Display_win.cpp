@@ -1,6 +1,6 @@
-// The window system on Windows: Qt's windows platform, always there on a desktop session, for
-// a program that does not scale itself for the display's dots per inch (the system stretches
-// its window on a high-DPI screen, as it does for the programs of that time).
+// The window system on Windows: Qt's windows platform, always there on a desktop session. The
+// program is aware of each monitor's dots per inch (its manifest says so) and Qt draws the
+// window at the monitor's scale.
 #include <windows.h>
 
 #include <QWidget>
@@ -14,10 +14,10 @@
 namespace platform {
 
 DisplayChoice ChooseDisplay(const DisplayEnvironment& environment) {
-    if (!environment.qtPlatform.isEmpty()) {
-        return {}; // the user's choice stands
-    }
-    return {QByteArrayLiteral("windows:dpiawareness=0"), {}};
+    // The user's choice stands; else Qt's default, the windows platform with the awareness
+    // that the manifest declared.
+    static_cast<void>(environment);
+    return {};
 }
 
 DisplayEnvironment CurrentDisplayEnvironment() {

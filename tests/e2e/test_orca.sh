@@ -163,7 +163,16 @@ start_watch
 # character that a regular expression reads otherwise.
 memo=$(e2e_text Memo1Name)
 height=$(e2e_text Label1)
+mass=$(e2e_text Label2)
+list_description=$(e2e_text ComboBox1Description)
+ok=$(e2e_text BitBtn1Caption)
+corrected=$(e2e_text FieldCorrectedTo)
+empty=$(e2e_text FieldEmpty)
+not_applied=$(e2e_text PresetNotApplied)
 snap_off=$(e2e_text SnapOff)
+snap_on=$(e2e_text SnapOn)
+checked=$(e2e_text Checked)
+not_checked=$(e2e_text NotChecked)
 mapfile -t characters < <(e2e_characters)
 expect_said "the window" "^$memo"
 
@@ -174,7 +183,7 @@ expect_said "Tab into the height field" "^$height 150 кнопка вращен�
 expect_not_said "Tab into the height field" "^15( |$)"
 expect_not_said "Tab into the height field" "^150$"
 expect_not_said "Tab into the height field" "^выделен$"
-expect_event "the field's focus" $'^focus:\tspin button\tРост чела'
+expect_event "the field's focus" $'^focus:\tspin button\t'"$height"
 
 mark
 e2e_key Up
@@ -186,23 +195,23 @@ mark
 e2e_key ctrl+a
 e2e_type 999
 e2e_key Tab
-expect_said "999 corrected on leaving" "^уведомление Рост чела исправлено на 230"
-expect_said "Tab to the mass field" "^Масса чела 60 кнопка вращения"
+expect_said "999 corrected on leaving" "^уведомление $height${corrected}230"
+expect_said "Tab to the mass field" "^$mass 60 кнопка вращения"
 said_in_order() {
     said_since_mark | awk -v first="$1" -v second="$2" '
         $0 ~ first && !a { a = NR } $0 ~ second && !b { b = NR } END { exit !(a && b && a < b) }'
 }
-said_in_order "^уведомление Рост чела исправлено" "^Масса чела" ||
+said_in_order "^уведомление $height$corrected" "^$mass" ||
     e2e_fail "the correction was not said before the next field"
 # Typing over the selection says it is gone, as in a stock field; leaving says nothing of it.
-if said_since_mark | sed -n '/^уведомление Рост чела исправлено/,$p' | grep -qE "Текст не выделен|^230$"; then
+if said_since_mark | sed -n "/^уведомление $height$corrected/,\$p" | grep -qE "Текст не выделен|^230$"; then
     said_since_mark | sed 's/^/    /' >&2
     e2e_fail "leaving the height field said its selection or a bare number"
 fi
 # Emptied: heard as empty, not as the minimum it reads as.
 mark
 e2e_key ctrl+a BackSpace
-expect_said "the mass field emptied" "^уведомление Масса чела пусто"
+expect_said "the mass field emptied" "^уведомление $mass$empty"
 expect_not_said "the mass field emptied" "^30$"
 e2e_type 90
 
@@ -210,7 +219,7 @@ e2e_type 90
 mark
 e2e_key Tab Tab Tab
 expect_said "Tab to the list" "^Chip"
-expect_said "Tab to the list" "^Спасатель применяется, когда список открыт и закрыт"
+expect_said "Tab to the list" "^$list_description"
 # F4 opens it (one key: Alt+Down would be an Alt tap too, should the arrow come late).
 mark
 e2e_key F4
@@ -221,17 +230,17 @@ e2e_key Down Return
 # drop-down's closing is seen as a return to it depends on how fast Orca gets each event.
 expect_said "a character chosen" "^Gadget Hackwrench"
 # Then what it did to the two fields, once, each with its name.
-expect_said "the character applied" "^уведомление Рост чела 160, Масса чела 70"
-said_in_order "^Gadget Hackwrench" "^уведомление Рост чела 160" ||
+expect_said "the character applied" "^уведомление $height 160, $mass 70"
+said_in_order "^Gadget Hackwrench" "^уведомление $height 160" ||
     e2e_fail "the fields were said before the list's own words"
-[ "$(said_since_mark | grep -c "^уведомление Рост чела 160")" -eq 1 ] ||
+[ "$(said_since_mark | grep -c "^уведомление $height 160")" -eq 1 ] ||
     e2e_fail "the fields the list set were said more than once"
 
 # Down on the closed list: what it shows and that it is not applied; no list opened.
 mark
 e2e_key Down
-expect_said "Down on the closed list" "^уведомление Monterey Jack, не применён, пока список не открыт и не закрыт"
-expect_not_said "Down on the closed list" "Список с 4 элементами"
+expect_said "Down on the closed list" "^уведомление Monterey Jack$not_applied"
+expect_not_said "Down on the closed list" "Список с ${#characters[@]} элементами"
 mark
 e2e_key Up
 expect_said "Up on the closed list, back on the character applied" "^уведомление Gadget Hackwrench\.?$"
@@ -239,7 +248,7 @@ expect_said "Up on the closed list, back on the character applied" "^уведо�
 # Enter on OK: the first line is announced, the focus stays on OK.
 mark
 e2e_key shift+Tab
-expect_said "Shift+Tab to OK" "^OK нажимаемая кнопка"
+expect_said "Shift+Tab to OK" "^$ok нажимаемая кнопка"
 mark
 e2e_key Return
 expect_said "Enter on OK" "^уведомление Рост = [0-9]+,[0-9]+ см"
@@ -249,14 +258,14 @@ expect_not_said "Enter on OK" "^$memo только для чтения"
 # Tab into the result box: the caret stands before the first line.
 mark
 e2e_key Tab Tab
-expect_said "Tab into the result box" "^Результаты расчёта"
-caret=$("${ATSPI[@]}" "$E2E_APP_PID" caret text "Результаты расчёта")
+expect_said "Tab into the result box" "^$memo"
+caret=$("${ATSPI[@]}" "$E2E_APP_PID" caret text "$memo")
 [ "$caret" = 0 ] || e2e_fail "the caret in the result box is at $caret, not at its start"
 
 # Back to the height field; the menu with Alt: the snapping item is a check box.
 mark
 e2e_key Tab
-expect_said "Tab to the height field" "^Рост чела [0-9]+ кнопка вращения"
+expect_said "Tab to the height field" "^$height [0-9]+ кнопка вращения"
 mark
 alt_tap
 expect_said "Alt" "^$snap_off кнопка-флажок не отмечено"
@@ -296,12 +305,12 @@ expect_said "Up after the dialog" "^[0-9]+$"
 
 # Alt+S in the field: the new state is said, and the keyboard and the screen reader are in the
 # field (Orca says the field again only if it had gone to the item meanwhile): Up is heard.
-for state in "Snap V отмечено" "Snap X не отмечено"; do
+for state in "$snap_on$checked" "$snap_off$not_checked"; do
     mark
     e2e_key alt+s
     expect_said "Alt+S" "^уведомление $state"
     e2e_wait 10 "the keyboard back in the height field after Alt+S" \
-        e2e_has_focus "spin button" "Рост чела"
+        e2e_has_focus "spin button" "$height"
     mark
     e2e_key Up
     expect_said "Up after Alt+S" "^[0-9]+$"
@@ -315,7 +324,7 @@ expect_said "the error box" "^тревога rescuers: Ошибка"
 expect_said "the error box's message" "^I/O error 27\.?$"
 mark
 e2e_key Return
-expect_said "back in the field after the error box" "^Рост чела [0-9]+ кнопка вращения"
+expect_said "back in the field after the error box" "^$height [0-9]+ кнопка вращения"
 
 e2e_log "Orca said, in all (kept in $E2E_BUILD_DIR/${E2E_NAME}_speech.txt):"
 spoken_all | tee "$E2E_BUILD_DIR/${E2E_NAME}_speech.txt" | sed 's/^/    /'

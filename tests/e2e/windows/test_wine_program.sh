@@ -12,7 +12,12 @@
 #     calculation uses the new separator;
 #  4. a save that fails shows the error box with the stop icon;
 #  5. with snapping on, the window snaps to the left edge while it is still being dragged;
-#  6. the installer installs silently for the user, and its uninstaller removes everything.
+#  6. the installer installs silently for the user, and its uninstaller removes everything;
+#  7. with the desktop at 200 % (LogPixels 192) Qt draws the window at twice the size: its
+#     client area twice as wide, the result box twice as large at twice its place, and the
+#     six result lines twice as high.
+# Leaves a screenshot of the window at each scale in the build folder.
+# After Enter, at 100 % and at 200 %, the result box shows all six lines, none cut off.
 # Another Windows program, wine_probe, reads the windows and boxes from the same desktop.
 set -euo pipefail
 
@@ -87,6 +92,13 @@ wine reg add 'HKCU\Software\Wine\Explorer\Desktops' /v Default /d 1024x768 /f >/
     fail "the Wine desktop's size could not be set"
 wine reg add 'HKCU\Control Panel\Desktop' /v DragFullWindows /d 1 /f >/dev/null ||
     fail "dragging with the full window could not be set"
+# The desktop at 100 % (an earlier run may have stopped at 200 %).
+set_dpi() {
+    wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$1" /f >/dev/null &&
+        wine reg add 'HKLM\System\CurrentControlSet\Hardware Profiles\Current\Software\Fonts' \
+            /v LogPixels /t REG_DWORD /d "$1" /f >/dev/null
+}
+set_dpi 96 || fail "the desktop's dots per inch could not be set to 96"
 # The regional settings start from the locale again (a change of an earlier run is dropped).
 wine reg delete 'HKCU\Control Panel\International' /f >/dev/null 2>&1 || true
 # The program starts only once every Wine process of the set-up has ended: a desktop that one
@@ -108,6 +120,10 @@ app_pid=$!
 read -r x y w h < <(probe window "$caption" 90) ||
     fail "no window captioned \"$caption\" appeared"
 log "window \"$caption\" at $x,$y, ${w}x$h"
+read -r _ _ client_w client_h dpi < <(probe client "$caption" 5) ||
+    fail "the window's client area could not be read"
+[ "$dpi" = 96 ] || fail "the window is at $dpi dots per inch, not 96"
+log "client area ${client_w}x$client_h at 96 dots per inch"
 
 # The desktop's X window, shown, 1024 x 768: the one the program's window stands in.
 find_desktop() {
@@ -135,6 +151,42 @@ calculate() {
         fail "the click into the result box could not be made"
     key Return
 }
+
+# The result box as drawn, in the screenshot SHOT of the window whose client area is at
+# CX,CY on the desktop, at SCALE: prints "top height bands first last" in screen pixels (the
+# box's inside, from the client area's top; the number of lines of text drawn in it; the
+# first line's top and the last line's bottom, from the inside's top). A column of the box's
+# left margin, left of the text, finds its inside: the longest run of white pixels there.
+# The lines are the runs of rows with dark pixels, right of where the caret blinks.
+result_box() {
+    local shot=$1 cx=$2 cy=$3 scale=$4 top height
+    read -r top height < <(convert "$shot" -crop "1x$client_h_now+$((cx + 7 * scale))+$cy" +repage \
+        -depth 8 txt:- | awk -F'[,: ]+' 'NR > 1 {
+            white = ($0 ~ /#FFFFFF/); y = $2
+            if (white) { if (run == 0) start = y; run++ } else run = 0
+            if (run > best) { best = run; best_start = start }
+        } END { print best_start, best }')
+    [ -n "$height" ] && [ "$height" -gt 0 ] || return 1
+    convert "$shot" -crop "$((420 * scale))x$height+$((cx + 12 * scale))+$((cy + top))" +repage \
+        -colorspace gray -threshold 50% -depth 8 txt:- | awk -F'[,: ]+' -v top="$top" \
+        -v height="$height" 'NR > 1 && /#000000/ { ink[$2] = 1 } END {
+            for (y = 0; y < height; y++) {
+                on = (y in ink)
+                if (on && !was) { bands++; if (first == "") first = y }
+                if (on) last = y
+                was = on
+            }
+            print top, height, bands + 0, first, last + 1 }'
+}
+# six_lines CX CY SCALE: the result box shows six lines, the first and the last whole (clear
+# of the box's edges: a line cut off would touch one); sets BOX to what result_box printed.
+six_lines() {
+    import -window root "$tmp/screen.png" &&
+        BOX=$(result_box "$tmp/screen.png" "$@") &&
+        read -r _ box_h bands first last <<<"$BOX" &&
+        [ "$bands" -eq 6 ] && [ "$first" -gt 0 ] && [ "$last" -lt "$box_h" ]
+}
+client_h_now=0
 
 # Quick save through the menu (Alt alone enters the menu bar, then the third item), its
 # confirmation read and closed, and the one new report file printed.
@@ -171,8 +223,22 @@ expected() { # NAME SEPARATOR: the example's six lines in code page 1251 with CR
         sed "s/\([0-9]\),\([0-9]\)/\1$2\2/g" | sed 's/$/\r/' | iconv -f UTF-8 -t CP1251
 }
 
-# ---- 2. Enter calculates; quick save ---------------------------------------------------------
+# ---- 2. Enter calculates; all six lines are in sight; quick save ------------------------------
 calculate
+read -r cx cy _ client_h_now _ < <(probe client "$caption" 5) ||
+    fail "the window's client area could not be read"
+BOX=""
+poll 10 six_lines $((dx + cx)) $((dy + cy)) 1 ||
+    fail "after Enter the result box does not show six whole lines (top, height, lines, first" \
+        "line's top, last line's bottom: ${BOX:-not found})"
+read -r box_top1 box_h1 _ text_top1 text_bottom1 <<<"$BOX"
+text_h1=$((text_bottom1 - text_top1))
+# The window with its frame, kept in the build folder (the README's picture of the Windows
+# program is this one).
+read -r wx wy ww wh < <(probe window "$caption" 1) || fail "the window is gone after Enter"
+convert "$tmp/screen.png" -crop "${ww}x$wh+$((dx + wx))+$((dy + wy))" +repage -strip \
+    "$dist/../test_wine_program_100.png" || fail "the screenshot at 100 % could not be kept"
+log "after Enter the result box shows all six lines, $text_h1 pixels high"
 file=$(quick_save) || fail "the first quick save failed"
 [ "$(wc -l <<<"$file")" -eq 1 ] && [ -f "$file" ] || fail "quick save made no single new file: $file"
 [[ "$(basename "$file")" =~ ^[1-9][0-9]?-[1-9][0-9]?-[0-9]{4}_[0-9]{1,2}-[0-9]{1,2}-[0-9]{1,2}\.txt$ ]] ||
@@ -256,4 +322,61 @@ poll 60 test ! -e "$installed" || fail "the uninstaller left $installed: $(ls -A
 [ ! -e "$shortcut" ] || fail "the uninstaller left the shortcut"
 if wine reg query "$key_path" >/dev/null 2>&1; then fail "the uninstaller left $key_path"; fi
 log "the uninstaller removed the files, the shortcut and its registration"
+
+# ---- 7. At 200 % ----------------------------------------------------------------------------
+# The desktop's dots per inch are read when Wine starts: every Wine process ends first.
+WINEPREFIX="$RESCUERS_WINEPREFIX" /usr/lib/wine/wineserver -k 2>/dev/null || true
+WINEPREFIX="$RESCUERS_WINEPREFIX" /usr/lib/wine/wineserver -w ||
+    fail "the Wine processes did not end before the change to 200 %"
+set_dpi 192 || fail "the desktop's dots per inch could not be set to 192"
+wine reg delete 'HKCU\Control Panel\International' /f >/dev/null 2>&1 || true # "," again
+WINEPREFIX="$RESCUERS_WINEPREFIX" /usr/lib/wine/wineserver -w ||
+    fail "the Wine processes of the change to 200 % did not end"
+LC_ALL=ru_RU.UTF-8 RESCUERS_WINE_BARE=1 "$wine_run" "$program" >"$tmp/rescuers.log" 2>&1 &
+app_pid=$!
+read -r x y w h < <(probe window "$caption" 90) ||
+    fail "at 200 % no window captioned \"$caption\" appeared"
+read -r cx cy client_w2 client_h2 dpi < <(probe client "$caption" 5) ||
+    fail "at 200 % the window's client area could not be read"
+[ "$dpi" = 192 ] || fail "at 200 % the window is at $dpi dots per inch, not 192"
+poll 30 find_desktop || fail "at 200 % no shown 1024x768 Wine desktop window on $DISPLAY"
+dx=$(awk '/Absolute upper-left X/{print $NF}' <<<"$desktop_info")
+dy=$(awk '/Absolute upper-left Y/{print $NF}' <<<"$desktop_info")
+xdotool mousemove $((dx + x + w / 2)) $((dy + y + 8)) click 1 ||
+    fail "the click on the window's caption bar could not be made"
+xdotool windowfocus --sync "$desktop" || fail "the Wine desktop did not take the keyboard focus"
+calculate
+client_h_now=$client_h2
+BOX=""
+poll 10 six_lines $((dx + cx)) $((dy + cy)) 2 ||
+    fail "at 200 % the result box does not show six whole lines (top, height, lines, first" \
+        "line's top, last line's bottom: ${BOX:-not found})"
+read -r box_top2 box_h2 _ text_top2 text_bottom2 <<<"$BOX"
+read -r wx wy ww wh < <(probe window "$caption" 1) || fail "at 200 % the window is gone after Enter"
+convert "$tmp/screen.png" -crop "${ww}x$wh+$((dx + wx))+$((dy + wy))" +repage -strip \
+    "$dist/../test_wine_program_200.png" || fail "the screenshot at 200 % could not be kept"
+text_h2=$((text_bottom2 - text_top2))
+log "at 200 %: window ${w}x$h, client area ${client_w2}x$client_h2, result box inside at $box_top2, $box_h2" \
+    "high, six lines $text_h2 high (at 100 %: ${client_w}x$client_h, $box_top1, $box_h1, $text_h1)"
+# The layout is drawn at twice its size: the width, the result box's place and size. The
+# height below the layout follows the system's frame, whose caption does not grow exactly
+# twofold: the outer height kept within its limits leaves the client area up to 4 of the
+# window's pixels more or less.
+[ "$client_w2" -eq $((2 * client_w)) ] ||
+    fail "at 200 % the client area is $client_w2 wide, not $((2 * client_w))"
+[ $((client_h2 - 2 * client_h)) -ge -8 ] && [ $((client_h2 - 2 * client_h)) -le 8 ] ||
+    fail "at 200 % the client area is $client_h2 high, not about $((2 * client_h))"
+# The box's outline (one row above and below its inside: the style draws the frame's line one
+# screen pixel thin at every scale).
+[ $((box_top2 - 1)) -eq $((2 * (box_top1 - 1))) ] && [ $((box_h2 + 2)) -eq $((2 * (box_h1 + 2))) ] ||
+    fail "at 200 % the result box is at $((box_top2 - 1)), $((box_h2 + 2)) high, not twice" \
+        "$((box_top1 - 1)), $((box_h1 + 2))"
+# The text twice as high: six lines of a font twice the size (its own hinting at each size).
+[ $((text_h2 - 2 * text_h1)) -ge -2 ] && [ $((text_h2 - 2 * text_h1)) -le 2 ] ||
+    fail "at 200 % the six lines are $text_h2 high, not twice $text_h1"
+kill "$app_pid" 2>/dev/null || true
+wait "$app_pid" 2>/dev/null || true
+app_pid=""
+set_dpi 96 || fail "the desktop's dots per inch could not be set back to 96"
+log "at 200 % the window is drawn at twice the size"
 log "PASS"

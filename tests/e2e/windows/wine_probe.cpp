@@ -2,6 +2,8 @@
 // the user's regional settings as the control panel does, for the end-to-end test:
 //   wine_probe window CAPTION SECONDS   waits for a visible window with this caption and prints
 //                                       its outer rectangle: "x y width height"
+//   wine_probe client CAPTION SECONDS   the same for its client area, on the screen, and the
+//                                       window's dots per inch: "x y width height dpi"
 //   wine_probe box TITLE SECONDS        waits for a message box with this title and prints
 //                                       where its icon is ("icon X Y W H" or "none") and
 //                                       its text
@@ -10,6 +12,8 @@
 //   wine_probe decimal SYMBOL           sets the user's decimal symbol and tells every window
 //                                       (WM_SETTINGCHANGE with "intl")
 // Texts are UTF-8 on standard output; the status is 0 when it found what it waited for.
+// Every place and size is in the screen's pixels, at any scale of the desktop: the probe is
+// aware of each monitor's dots per inch, and so the system does not scale what it reads.
 #include <windows.h>
 
 #include <cstdio>
@@ -110,10 +114,11 @@ void DescribeBox(HWND box) {
 } // namespace
 
 int main() {
+    ::SetProcessDpiAwarenessContext(DPI_AWARENESS_CONTEXT_PER_MONITOR_AWARE_V2);
     int count = 0;
     wchar_t** arguments = ::CommandLineToArgvW(::GetCommandLineW(), &count);
     if (arguments == nullptr || count < 3) {
-        std::fputs("usage: wine_probe window|box|press|gone|decimal ...\n", stderr);
+        std::fputs("usage: wine_probe window|client|box|press|gone|decimal ...\n", stderr);
         return 2;
     }
     const std::wstring command = arguments[1];
@@ -129,6 +134,19 @@ int main() {
         ::GetWindowRect(window, &rect);
         std::printf("%ld %ld %ld %ld\n", rect.left, rect.top, rect.right - rect.left,
                     rect.bottom - rect.top);
+        return 0;
+    }
+    if (command == L"client") {
+        HWND window = WaitFor(subject, false, seconds);
+        if (window == nullptr) {
+            return 1;
+        }
+        RECT rect{};
+        ::GetClientRect(window, &rect);
+        POINT corner{0, 0};
+        ::ClientToScreen(window, &corner);
+        std::printf("%ld %ld %ld %ld %u\n", corner.x, corner.y, rect.right - rect.left,
+                    rect.bottom - rect.top, ::GetDpiForWindow(window));
         return 0;
     }
     if (command == L"box") {
