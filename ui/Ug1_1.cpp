@@ -3,7 +3,6 @@
 #include <QAccessible>
 #include <QAction>
 #include <QApplication>
-#include <QFileDialog>
 #include <QFontDatabase>
 #include <QIcon>
 #include <QImage>
@@ -32,7 +31,6 @@
 #include "ui/Accessibility.h"
 #include "ui/Layout.h"
 #include "ui/TComboBox.h"
-#include "ui/TSaveDialog.h"
 #include "ui/TSpinEdit.h"
 #include "ui/Texts.h"
 
@@ -218,10 +216,6 @@ void TForm1::BuildLayout() {
         }
         Announce(ComboBox1, said);
     });
-
-    // The save dialog is made when it is first opened (N1Click): a file dialog built here, with
-    // its file-system model and type database, would delay the window and add to its weight.
-    SaveDialog1 = nullptr;
 
     // Tab order: Memo1, SpinEdit1, SpinEdit2, SpinEdit3, BitBtn1, ComboBox1, and round again.
     setTabOrder(Memo1, SpinEdit1);

@@ -30,7 +30,8 @@
 //   N1             "Сохранить в файл": the result box saved through the save dialog
 //   N3             "Быстрое сохранение": quick save into the home folder, with a confirmation
 //   about1         "about": opens rm.txt of the current folder
-//   SaveDialog1    the save dialog N1 opens, "Спаси и сохрани ибо мозги не вечны"
+//   SaveDialog1    the save dialog N1 opens, "Спаси и сохрани ибо мозги не вечны": what N1Click
+//                  asks of it (platform::SaveFileRequest); each system shows its own
 //   FormCreate     runs once the window is built: applies the first character
 //   ComboBox1CloseUp  the list's drop-down has closed: applies the character it shows
 //   BitBtn1Click, N1Click, N3Click, about1Click, Snap1Click  what OK and each menu item run
@@ -50,7 +51,6 @@
 #include "ui/Context.h"
 
 class QAction;
-class QFileDialog;
 class QLabel;
 class QMenuBar;
 class QPlainTextEdit;
@@ -94,7 +94,6 @@ public:
     QLabel* Label3;
     TSpinEdit* SpinEdit3;
     QPushButton* BitBtn1;
-    QFileDialog* SaveDialog1;
     QMenuBar* MainMenu1;
     QAction* N1;
     QAction* N3;

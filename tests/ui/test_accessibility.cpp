@@ -23,10 +23,12 @@
 #include <QToolButton>
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <utility>
 #include <vector>
 
 #include "platform/Application.h"
+#include "platform/QtSaveDialog.h"
 #include "tests/support/Watchdog.h"
 #include "tests/support/WindowTest.h"
 #include "ui/Accessibility.h"
@@ -393,7 +395,10 @@ TEST(TextSegmentTest, EverySegmentQuestionHasAnAnswerAtEveryOffset) {
 // Every one-line text box answers the word at its very end (where Qt's own answer never
 // comes): the spin fields and the save dialog's file name.
 TEST_F(AccessibilityTest, TheWordAtTheEndOfEveryTextIsAnsweredAndRead) {
-    services.saveDialogAnswer = [](QFileDialog& dialog) {
+    services.saveDialogAnswer =
+        [this](const platform::SaveFileRequest& request) -> std::optional<QString> {
+        platform::QtSaveDialog dialog(services, form.get(), request);
+        dialog.Prepare(request);
         QLineEdit* name = nullptr;
         for (QLineEdit* edit : dialog.findChildren<QLineEdit*>()) {
             if (edit->text().endsWith(QStringLiteral(".txt")) || edit->text().contains(u'_')) {
@@ -402,14 +407,14 @@ TEST_F(AccessibilityTest, TheWordAtTheEndOfEveryTextIsAnsweredAndRead) {
         }
         EXPECT_NE(name, nullptr) << "the dialog has a file name box";
         if (name == nullptr) {
-            return false;
+            return std::nullopt;
         }
         name->setText(QStringLiteral("отчёт за март.txt"));
         QAccessibleInterface* box = QAccessible::queryAccessibleInterface(name);
         EXPECT_NE(box, nullptr);
         if (box == nullptr || box->textInterface() == nullptr) {
             ADD_FAILURE() << "the file name box has no text";
-            return false;
+            return std::nullopt;
         }
         EXPECT_EQ(box->role(), QAccessible::EditableText);
         QAccessibleTextInterface* text = box->textInterface();
@@ -423,7 +428,7 @@ TEST_F(AccessibilityTest, TheWordAtTheEndOfEveryTextIsAnsweredAndRead) {
             text->textBeforeOffset(length, QAccessible::WordBoundary, &start, &end).toStdString(),
             "март.");
         EXPECT_EQ(text->text(0, length).toStdString(), "отчёт за март.txt");
-        return false; // cancelled
+        return std::nullopt; // cancelled
     };
     for (ui::TSpinEdit* field : {form->SpinEdit1, form->SpinEdit2, form->SpinEdit3}) {
         QAccessibleTextInterface* text = Describe(field)->textInterface();
@@ -436,7 +441,7 @@ TEST_F(AccessibilityTest, TheWordAtTheEndOfEveryTextIsAnsweredAndRead) {
         EXPECT_EQ(std::pair(start, end), std::pair(0, length));
     }
     form->N1->trigger();
-    EXPECT_EQ(services.saveDialogsShown, 1);
+    EXPECT_EQ(services.saveDialogs.size(), 1u);
 }
 
 // ---- The keyboard and the menu bar ---------------------------------------------------------
@@ -446,10 +451,12 @@ TEST_F(AccessibilityTest, TheWordAtTheEndOfEveryTextIsAnsweredAndRead) {
 TEST_F(AccessibilityTest, AfterAMenuCommandChosenFromTheKeyboardTheFocusIsBackInItsControl) {
     // The save dialog opens for real, takes the focus and is cancelled, as a user cancels
     // it; then the main window is active again, as the desktop's services make it.
-    services.saveDialogAnswer = [this](QFileDialog& dialog) {
+    services.saveDialogAnswer = [this](const platform::SaveFileRequest& request) {
+        platform::QtSaveDialog dialog(services, form.get(), request);
+        dialog.Prepare(request);
         const testsupport::ExpectModal cancel(
             [](QWidget* modal) { static_cast<QDialog*>(modal)->reject(); });
-        const bool confirmed = dialog.exec() == QDialog::Accepted;
+        const std::optional<QString> confirmed = dialog.Ask();
         form->activateWindow();
         return confirmed;
     };
@@ -482,7 +489,7 @@ TEST_F(AccessibilityTest, AfterAMenuCommandChosenFromTheKeyboardTheFocusIsBackIn
                     : "nothing");
         EXPECT_EQ(form->MainMenu1->activeAction(), nullptr);
     }
-    EXPECT_EQ(services.saveDialogsShown, 1);
+    EXPECT_EQ(services.saveDialogs.size(), 1u);
     EXPECT_EQ(services.boxes.size(), 1U) << "the quick save's confirmation";
     EXPECT_EQ(services.openedDocuments.size(), 1U);
 }
