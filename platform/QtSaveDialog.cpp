@@ -44,11 +44,13 @@ std::optional<QString> QtSaveDialog::Ask() {
 
 QtSaveDialog& PreparedDialog(QPointer<QtSaveDialog>& kept, Services& services, QWidget* owner,
                              const SaveFileRequest& request) {
-    if (kept == nullptr || kept->parentWidget() != owner) {
-        kept = new QtSaveDialog(services, owner, request);
+    QtSaveDialog* dialog = kept.data();
+    if (dialog == nullptr || dialog->parent() != owner) {
+        dialog = new QtSaveDialog(services, owner, request);
+        kept = dialog;
     }
-    kept->Prepare(request);
-    return *kept;
+    dialog->Prepare(request);
+    return *dialog;
 }
 
 void QtSaveDialog::accept() {
