@@ -329,10 +329,6 @@ void TForm1::BitBtn1Click(QObject* /*Sender*/) {
     const std::int32_t l = SpinEdit3->Value();
 
     const calc::TScalingResult result = calc::ComputeScaling(State.RescuerHeightCm, h, m, l);
-    State.SizeRatio = result.SizeRatio;
-    State.RescuerMassG = result.RescuerMassG;
-    State.RescuerLoadG = result.RescuerLoadG;
-    State.MassToLoadPercent = result.MassToLoadPercent;
 
     // All four results exist before the box is cleared; the lines go in one by one, so a
     // failing sixth number leaves five lines in the box.

@@ -67,16 +67,16 @@ protected:
 
     // Presses OK, as the user does before saving.
     void Calculate() {
-        QTest::mouseClick(form->BitBtn1, Qt::LeftButton);
-        ASSERT_EQ(form->Memo1Text(), ChipStartText());
+        QTest::mouseClick(parts->BitBtn1, Qt::LeftButton);
+        ASSERT_EQ(parts->Memo1Text(), ChipStartText());
     }
 
     // Clicks a command on the menu bar.
     void ClickMenu(QAction* item) {
         ShowWindow();
-        const QRect place = form->MainMenu1->actionGeometry(item);
+        const QRect place = parts->MainMenu1->actionGeometry(item);
         ASSERT_FALSE(place.isEmpty());
-        QTest::mouseClick(form->MainMenu1, Qt::LeftButton, {}, place.center());
+        QTest::mouseClick(parts->MainMenu1, Qt::LeftButton, {}, place.center());
     }
 
     // Whether the window's current directory is `folder`.
@@ -95,23 +95,23 @@ protected:
 
 TEST_F(ReportCommandsTest, QuickSaveWritesTheSixLinesToTheRootFolderAndConfirms) {
     Calculate();
-    ClickMenu(form->N3);
+    ClickMenu(parts->N3);
 
     EXPECT_EQ(ReadBytes(Home() / "5-3-2024_9-7-3.txt"), ChipStartText());
     EXPECT_EQ(Names(Home()), std::vector<std::string>{"5-3-2024_9-7-3.txt"});
-    EXPECT_EQ(form->State.QuickSavePath, (Home() / "5-3-2024_9-7-3.txt").string());
+    EXPECT_EQ(parts->State.QuickSavePath, (Home() / "5-3-2024_9-7-3.txt").string());
     ASSERT_EQ(services.boxes.size(), 1u);
     EXPECT_EQ(services.boxes[0].kind, ShownBox::Kind::Message);
     EXPECT_EQ(services.boxes[0].title, platform::ApplicationTitle());
     EXPECT_EQ(services.boxes[0].text, Confirmation(Home()));
     EXPECT_EQ(services.boxes[0].owner, form.get());
     // The box and the calculation stay as they were; quick save leaves the directory alone.
-    EXPECT_EQ(form->Memo1Text(), ChipStartText());
+    EXPECT_EQ(parts->Memo1Text(), ChipStartText());
     EXPECT_TRUE(InDirectory(savedDirectory));
 }
 
 TEST_F(ReportCommandsTest, QuickSaveBeforeAnyCalculationWritesAnEmptyFileAndStillConfirms) {
-    ClickMenu(form->N3);
+    ClickMenu(parts->N3);
 
     ASSERT_TRUE(fs::is_regular_file(Home() / "5-3-2024_9-7-3.txt"));
     EXPECT_EQ(fs::file_size(Home() / "5-3-2024_9-7-3.txt"), 0u);
@@ -120,10 +120,10 @@ TEST_F(ReportCommandsTest, QuickSaveBeforeAnyCalculationWritesAnEmptyFileAndStil
 }
 
 TEST_F(ReportCommandsTest, QuickSaveInTheSameSecondReplacesTheFirstWithoutAQuestion) {
-    ClickMenu(form->N3);
+    ClickMenu(parts->N3);
     Calculate();
     now += 900ms;
-    ClickMenu(form->N3);
+    ClickMenu(parts->N3);
 
     EXPECT_EQ(ReadBytes(Home() / "5-3-2024_9-7-3.txt"), ChipStartText());
     EXPECT_EQ(Names(Home()), std::vector<std::string>{"5-3-2024_9-7-3.txt"});
@@ -132,12 +132,12 @@ TEST_F(ReportCommandsTest, QuickSaveInTheSameSecondReplacesTheFirstWithoutAQuest
 }
 
 TEST_F(ReportCommandsTest, EachSaveReadsTheClockOnce) {
-    ClickMenu(form->N3);
+    ClickMenu(parts->N3);
     EXPECT_EQ(clockReadings, 1);
     services.saveDialogAnswer = [](const platform::SaveFileRequest&) {
         return std::nullopt;
     };
-    ClickMenu(form->N1);
+    ClickMenu(parts->N1);
     EXPECT_EQ(clockReadings, 2);
 }
 
@@ -158,7 +158,7 @@ TEST_F(ReportCommandsTest, FailedQuickSaveShowsTheErrorAndNoConfirmation) {
         SCOPED_TRACE(c.homeFolder);
         services.boxes.clear();
         folders.root = c.homeFolder;
-        ClickMenu(form->N3);
+        ClickMenu(parts->N3);
 
         ASSERT_EQ(services.boxes.size(), 1u);
         EXPECT_EQ(services.boxes[0].kind, ShownBox::Kind::Error);
@@ -175,9 +175,9 @@ TEST_F(ReportCommandsTest, QuickSaveWritesIntoAHomeWhoseNameIsNotUtf8) {
     ASSERT_TRUE(fs::create_directory(folder));
     folders.root = RootName(folder);
     Calculate();
-    ClickMenu(form->N3);
+    ClickMenu(parts->N3);
 
-    EXPECT_EQ(form->State.QuickSavePath, (folder / "5-3-2024_9-7-3.txt").string());
+    EXPECT_EQ(parts->State.QuickSavePath, (folder / "5-3-2024_9-7-3.txt").string());
     EXPECT_EQ(ReadBytes(folder / "5-3-2024_9-7-3.txt"), ChipStartText());
     ASSERT_EQ(services.boxes.size(), 1u);
     EXPECT_EQ(services.boxes[0].text, Confirmation(folder));
@@ -187,7 +187,7 @@ TEST_F(ReportCommandsTest, QuickSaveConfirmationNamesTheFolderAsTheSystemWritesI
     // The root folder comes with its closing separator (test_paths); the folder is named
     // without it.
     folders.root = RootName(Home());
-    ClickMenu(form->N3);
+    ClickMenu(parts->N3);
 
     ASSERT_EQ(services.boxes.size(), 1u);
     EXPECT_EQ(services.boxes[0].kind, ShownBox::Kind::Message);
@@ -203,7 +203,7 @@ TEST_F(ReportCommandsTest, SaveDialogProposesTheTimeStampInTheRootFolderWithItsS
     services.saveDialogAnswer = [](const platform::SaveFileRequest&) {
         return std::nullopt;
     };
-    ClickMenu(form->N1);
+    ClickMenu(parts->N1);
 
     ASSERT_EQ(services.saveDialogs.size(), 1u);
     EXPECT_EQ(services.saveDialogs[0].owner, form.get());
@@ -221,7 +221,7 @@ TEST_F(ReportCommandsTest, CancelledDialogWritesNothingAndShowsNothing) {
     services.saveDialogAnswer = [](const platform::SaveFileRequest&) {
         return std::nullopt;
     };
-    ClickMenu(form->N1);
+    ClickMenu(parts->N1);
 
     EXPECT_EQ(services.saveDialogs.size(), 1u);
     EXPECT_TRUE(Names(Home()).empty());
@@ -248,7 +248,7 @@ TEST_F(ReportCommandsTest, ConfirmedDialogWritesTheFileAndMovesTheCurrentDirecto
         services.saveDialogAnswer = [&](const platform::SaveFileRequest&) {
             return HomeFile(c.chosen);
         };
-        ClickMenu(form->N1);
+        ClickMenu(parts->N1);
 
         EXPECT_EQ(ReadBytes(Home() / c.chosen), ChipStartText());
         EXPECT_TRUE(InDirectory(Home() / c.folder));
@@ -263,7 +263,7 @@ TEST_F(ReportCommandsTest, ConfirmedSaveThatFailsShowsTheErrorAndStillMovesTheDi
     services.saveDialogAnswer = [&](const platform::SaveFileRequest&) {
         return HomeFile("reports/taken.txt");
     };
-    ClickMenu(form->N1);
+    ClickMenu(parts->N1);
 
     ASSERT_EQ(services.boxes.size(), 1u);
     EXPECT_EQ(services.boxes[0].kind, ShownBox::Kind::Error);
@@ -277,14 +277,14 @@ TEST_F(ReportCommandsTest, OpeningAgainProposesAFreshStemNotTheLastPath) {
     services.saveDialogAnswer = [&](const platform::SaveFileRequest&) {
         return HomeFile("reports/chosen.txt");
     };
-    ClickMenu(form->N1);
+    ClickMenu(parts->N1);
     now += 1h + 2min + 3s;
-    ClickMenu(form->N1);
+    ClickMenu(parts->N1);
     services.saveDialogAnswer = [&](const platform::SaveFileRequest&) {
         return std::nullopt;
     };
     now += 1s;
-    ClickMenu(form->N1);
+    ClickMenu(parts->N1);
 
     ASSERT_EQ(services.saveDialogs.size(), 3u);
     const char* stems[] = {"5-3-2024_9-7-3", "5-3-2024_10-9-6", "5-3-2024_10-9-7"};
@@ -309,7 +309,7 @@ TEST_F(ReportCommandsTest, ANameTheSystemCannotTakeShowsInvalidFilename) {
         services.saveDialogAnswer = [&](const platform::SaveFileRequest&) {
             return home.path() + u'/' + name;
         };
-        ClickMenu(form->N1);
+        ClickMenu(parts->N1);
 
         ASSERT_EQ(services.boxes.size(), 1u);
         EXPECT_EQ(services.boxes[0].kind, ShownBox::Kind::Error);
