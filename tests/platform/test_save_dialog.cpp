@@ -195,7 +195,7 @@ TEST_F(SaveDialogTest, TheDesktopsDialogGivesTheConfirmedPathOrNothing) {
             auto* dialog = qobject_cast<QFileDialog*>(modal);
             ASSERT_NE(dialog, nullptr);
             TypeName(*dialog, QStringLiteral("old"));
-            dialog->accept();
+            static_cast<QDialog*>(dialog)->accept();
         });
         confirmed = desktop.AskSaveFileName(&owner, request);
     }

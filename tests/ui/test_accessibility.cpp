@@ -151,7 +151,8 @@ TEST_F(AccessibilityTest, TheSpinButtonHasTheFocusAndItsWholeTextItself) {
 }
 
 TEST_F(AccessibilityTest, TextChangedFromOutsideFollowsTheFieldsOwnRules) {
-    QAccessibleEditableTextInterface* editable = Describe(parts->SpinEdit2)->editableTextInterface();
+    QAccessibleEditableTextInterface* editable =
+        Describe(parts->SpinEdit2)->editableTextInterface();
     ASSERT_NE(editable, nullptr);
     editable->replaceText(0, 2, QStringLiteral("75"));
     EXPECT_EQ(parts->SpinEdit2->Text().toStdString(), "75");
@@ -244,7 +245,8 @@ TEST_F(AccessibilityTest, TheListIsNamedForWhatItChoosesAndShowsItsEntryAsItsVal
     for (int index = 0; index < entries->childCount(); ++index) {
         SCOPED_TRACE(index);
         EXPECT_EQ(entries->child(index)->state().selected,
-                  entries->child(index)->text(QAccessible::Name) == parts->ComboBox1->currentText());
+                  entries->child(index)->text(QAccessible::Name) ==
+                      parts->ComboBox1->currentText());
     }
 
     // Its action opens the drop-down; closing it raises the close-up event, which applies
@@ -324,8 +326,8 @@ TEST_F(AccessibilityTest, TheSnappingItemIsACheckBoxWithItsStateAndItsCaption) {
         EXPECT_EQ(item->parent(), bar);
         EXPECT_EQ(item->state().checkable, row.item == parts->Snap1);
         EXPECT_FALSE(item->state().checked);
-        EXPECT_EQ(item->rect().center(),
-                  parts->MainMenu1->mapToGlobal(parts->MainMenu1->actionGeometry(row.item).center()));
+        EXPECT_EQ(item->rect().center(), parts->MainMenu1->mapToGlobal(
+                                             parts->MainMenu1->actionGeometry(row.item).center()));
     }
     EXPECT_EQ(bar->child(0)->text(QAccessible::Accelerator).toStdString(), "Alt+S");
 

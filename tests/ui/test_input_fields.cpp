@@ -319,11 +319,16 @@ TEST_F(InputFieldsTest, UpAndDownKeysStepThroughTheClampingSetter) {
         const char* after;
     };
     const std::vector<Case> cases = {
-        {parts->SpinEdit1, "", Qt::Key_Up, "141"},     {parts->SpinEdit1, "", Qt::Key_Down, "140"},
-        {parts->SpinEdit1, "230", Qt::Key_Up, "230"},  {parts->SpinEdit1, "140", Qt::Key_Down, "140"},
-        {parts->SpinEdit1, "999", Qt::Key_Up, "230"},  {parts->SpinEdit1, "999", Qt::Key_Down, "230"},
-        {parts->SpinEdit1, "abc", Qt::Key_Up, "141"},  {parts->SpinEdit2, "+50", Qt::Key_Up, "51"},
-        {parts->SpinEdit2, "050", Qt::Key_Down, "49"}, {parts->SpinEdit3, "$1F", Qt::Key_Up, "32"},
+        {parts->SpinEdit1, "", Qt::Key_Up, "141"},
+        {parts->SpinEdit1, "", Qt::Key_Down, "140"},
+        {parts->SpinEdit1, "230", Qt::Key_Up, "230"},
+        {parts->SpinEdit1, "140", Qt::Key_Down, "140"},
+        {parts->SpinEdit1, "999", Qt::Key_Up, "230"},
+        {parts->SpinEdit1, "999", Qt::Key_Down, "230"},
+        {parts->SpinEdit1, "abc", Qt::Key_Up, "141"},
+        {parts->SpinEdit2, "+50", Qt::Key_Up, "51"},
+        {parts->SpinEdit2, "050", Qt::Key_Down, "49"},
+        {parts->SpinEdit3, "$1F", Qt::Key_Up, "32"},
         {parts->SpinEdit3, "-99", Qt::Key_Down, "20"},
     };
     for (const Case& c : cases) {
