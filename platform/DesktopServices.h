@@ -2,6 +2,9 @@
 // desktop's default application for a document.
 #pragma once
 
+#include <QPointer>
+
+#include "platform/QtSaveDialog.h"
 #include "platform/Services.h"
 
 namespace platform {
@@ -11,9 +14,14 @@ public:
     void Beep() override;
     void ShowErrorBox(QWidget* owner, const QString& title, const QString& text) override;
     void ShowMessageBox(QWidget* owner, const QString& title, const QString& text) override;
-    bool ExecSaveDialog(QFileDialog& dialog) override;
+    std::optional<QString> AskSaveFileName(QWidget* owner, const SaveFileRequest& request) override;
     bool AskYesNo(QWidget* owner, const QString& title, const QString& text) override;
     void OpenDocument(const QString& path) override;
+
+private:
+    // Qt's save dialog, kept with its owner once made (on Windows where the system's dialog
+    // cannot be shown).
+    QPointer<QtSaveDialog> saveDialog_;
 };
 
 } // namespace platform

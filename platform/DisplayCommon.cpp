@@ -1,5 +1,5 @@
 // Putting the chosen window system in force, the same on every system; the choice and the
-// environment it reads are each system's own (Display.cpp, win/Display_win.cpp).
+// environment it reads are each system's own (linux/Display_linux.cpp, win/Display_win.cpp).
 #include <QtGlobal>
 
 #include "platform/Display.h"

@@ -9,12 +9,25 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <QUrl>
+#include <optional>
 
-class QFileDialog;
 class QWidget;
 
 namespace platform {
+
+// What a window asks of the save dialog: each system shows its own dialog with these.
+struct SaveFileRequest {
+    QString title;           // the dialog's caption
+    QString folder;          // the folder it opens in
+    QString fileName;        // the name it proposes, in that folder
+    QString defaultSuffix;   // added to a name given without one ("txt": "notes" is "notes.txt")
+    QStringList nameFilters; // the filters offered; none: every file is listed
+    // Asked, with Yes and No, before a file that does not exist yet is created; "%1" stands for
+    // the file's name. Where the system's own dialog asks, it asks in its own words.
+    QString createQuestion;
+};
 
 class Services {
 public:
@@ -26,8 +39,11 @@ public:
     virtual void ShowErrorBox(QWidget* owner, const QString& title, const QString& text) = 0;
     // The simple message box: no icon, one OK button that Enter and Esc both press.
     virtual void ShowMessageBox(QWidget* owner, const QString& title, const QString& text) = 0;
-    // Runs a prepared save dialog modally; true when the user confirmed a file.
-    virtual bool ExecSaveDialog(QFileDialog& dialog) = 0;
+    // The save dialog, modal over its owner: the path of the file the user confirmed, nothing
+    // when the dialog is cancelled. It asks before a file that does not exist yet is created
+    // (the dialog stays open on No) and never before one is replaced.
+    virtual std::optional<QString> AskSaveFileName(QWidget* owner,
+                                                   const SaveFileRequest& request) = 0;
     // A question with Yes and No buttons, modal over its owner; true for Yes.
     virtual bool AskYesNo(QWidget* owner, const QString& title, const QString& text) = 0;
     // Opens a document with the desktop's default application; the outcome is not reported.

@@ -3,7 +3,6 @@
 #include <QAccessible>
 #include <QAction>
 #include <QApplication>
-#include <QFileDialog>
 #include <QFontDatabase>
 #include <QIcon>
 #include <QImage>
@@ -32,7 +31,6 @@
 #include "ui/Accessibility.h"
 #include "ui/Layout.h"
 #include "ui/TComboBox.h"
-#include "ui/TSaveDialog.h"
 #include "ui/TSpinEdit.h"
 #include "ui/Texts.h"
 
@@ -219,10 +217,6 @@ void TForm1::BuildLayout() {
         Announce(ComboBox1, said);
     });
 
-    // The save dialog is made when it is first opened (N1Click): a file dialog built here, with
-    // its file-system model and type database, would delay the window and add to its weight.
-    SaveDialog1 = nullptr;
-
     // Tab order: Memo1, SpinEdit1, SpinEdit2, SpinEdit3, BitBtn1, ComboBox1, and round again.
     setTabOrder(Memo1, SpinEdit1);
     setTabOrder(SpinEdit1, SpinEdit2);
@@ -335,10 +329,6 @@ void TForm1::BitBtn1Click(QObject* /*Sender*/) {
     const std::int32_t l = SpinEdit3->Value();
 
     const calc::TScalingResult result = calc::ComputeScaling(State.RescuerHeightCm, h, m, l);
-    State.SizeRatio = result.SizeRatio;
-    State.RescuerMassG = result.RescuerMassG;
-    State.RescuerLoadG = result.RescuerLoadG;
-    State.MassToLoadPercent = result.MassToLoadPercent;
 
     // All four results exist before the box is cleared; the lines go in one by one, so a
     // failing sixth number leaves five lines in the box.

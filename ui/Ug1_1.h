@@ -30,7 +30,8 @@
 //   N1             "Сохранить в файл": the result box saved through the save dialog
 //   N3             "Быстрое сохранение": quick save into the home folder, with a confirmation
 //   about1         "about": opens rm.txt of the current folder
-//   SaveDialog1    the save dialog N1 opens, "Спаси и сохрани ибо мозги не вечны"
+//   SaveDialog1    the save dialog N1 opens, "Спаси и сохрани ибо мозги не вечны": what N1Click
+//                  asks of it (platform::SaveFileRequest); each system shows its own
 //   FormCreate     runs once the window is built: applies the first character
 //   ComboBox1CloseUp  the list's drop-down has closed: applies the character it shows
 //   BitBtn1Click, N1Click, N3Click, about1Click, Snap1Click  what OK and each menu item run
@@ -50,7 +51,6 @@
 #include "ui/Context.h"
 
 class QAction;
-class QFileDialog;
 class QLabel;
 class QMenuBar;
 class QPlainTextEdit;
@@ -65,18 +65,13 @@ class TSpinEdit;
 struct Ug1_1State {
     // The current character's height in centimetres.
     double RescuerHeightCm = 0.0;
-    // The four stored results of the last calculation. The window itself reads none of them
-    // again (the result box holds their text); they are the module's record of the last
-    // calculation as the design keeps it, and what a test reads to see the stored doubles.
-    double SizeRatio = 0.0;
-    double RescuerMassG = 0.0;
-    double RescuerLoadG = 0.0;
-    double MassToLoadPercent = 0.0;
     // The readme last asked for, and the file quick save wrote last.
     QString ReadmePath;
     std::string QuickSavePath;
 };
 
+// The window shows itself and answers the user; everything below is its own. Tests reach its
+// parts through Ug1_1TestAccess (tests/support/Ug1_1TestAccess.h), and nothing else does.
 class TForm1 : public QMainWindow {
     Q_OBJECT
 
@@ -84,6 +79,14 @@ public:
     // Builds the window from its layout and runs FormCreate; the window stays hidden.
     explicit TForm1(const Context& context, QWidget* parent = nullptr);
     ~TForm1() override;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
+
+private:
+    friend struct Ug1_1TestAccess;
 
     // Components, in the order of the layout.
     QPlainTextEdit* Memo1;
@@ -94,7 +97,6 @@ public:
     QLabel* Label3;
     TSpinEdit* SpinEdit3;
     QPushButton* BitBtn1;
-    QFileDialog* SaveDialog1;
     QMenuBar* MainMenu1;
     QAction* N1;
     QAction* N3;
@@ -134,16 +136,10 @@ public:
 
     // The window's outer size, frame included, inside a frame of the given widths.
     static QSize OuterSizeFor(QMargins frame, int menuHeight);
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-    void showEvent(QShowEvent* event) override;
-    void moveEvent(QMoveEvent* event) override;
     // Where the frame asked to go to `frame` snaps to, by the work area of the screen that
     // held the window before (`before`); its own top-left corner when snapping is off.
     QPoint SnapTarget(const QRect& frame, const QRect& before) const;
 
-private:
     void BuildLayout();
     void BuildMenu();
     TSpinEdit* MakeSpinEdit(QWidget* parent, QRect geometry, std::int32_t minValue,

@@ -1,34 +1,19 @@
-// The two save commands of the menu and the save dialog they use.
+// The two save commands of the menu.
 #include "ui/Ug1_1.h"
 
-#include <QAbstractItemView>
-#include <QCompleter>
 #include <QDir>
 #include <QFileInfo>
 #include <cerrno>
+#include <optional>
 
 #include "platform/Application.h"
 #include "platform/Paths.h"
 #include "platform/Services.h"
 #include "report/Report.h"
-#include "ui/TSaveDialog.h"
 #include "ui/Texts.h"
 
 namespace ui {
 namespace {
-
-// The dialog's fixed settings, applied before every opening.
-void PrepareSaveDialog(QFileDialog& dialog) {
-    dialog.setOption(QFileDialog::DontUseNativeDialog, true);
-    dialog.setOption(QFileDialog::DontConfirmOverwrite, true);
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setFileMode(QFileDialog::AnyFile);
-    dialog.setWindowTitle(QString::fromUtf8(texts::kSaveDialogTitle));
-    dialog.setDefaultSuffix(QStringLiteral("txt"));
-    dialog.setNameFilters({});
-    dialog.setSizeGripEnabled(true);
-    dialog.setWindowModality(Qt::ApplicationModal);
-}
 
 // A folder path that ends with a separator as the system writes the folder: without it,
 // except at a root ("/", "c:\").
@@ -45,59 +30,22 @@ QString FolderAsWritten(QString folder) {
 
 } // namespace
 
-TSaveDialog::TSaveDialog(platform::Services& services, QWidget* parent)
-    : QFileDialog(parent)
-    , services_(services) {
-    PrepareSaveDialog(*this);
-}
-
-void TSaveDialog::accept() {
-    const QStringList files = selectedFiles();
-    if (files.size() == 1) {
-        const QFileInfo chosen(files.first());
-        if (!chosen.exists()) {
-            const QString question =
-                QString::fromUtf8(texts::kCreateQuestion).arg(chosen.fileName());
-            if (!services_.AskYesNo(this, windowTitle(), question)) {
-                return; // the dialog stays open for another choice
-            }
-            // Agreed: the dialog closes with this name. Qt's own check would keep it open
-            // without a word for a name longer than the folder allows; the writer says why
-            // such a name cannot be saved.
-            Q_EMIT fileSelected(chosen.filePath());
-            Q_EMIT filesSelected(files);
-            QDialog::accept();
-            return;
-        }
-    }
-    QFileDialog::accept();
-}
-
-void TSaveDialog::done(int result) {
-    for (QCompleter* completer : findChildren<QCompleter*>()) {
-        if (completer->popup() != nullptr && completer->popup()->isVisible()) {
-            completer->popup()->hide();
-        }
-    }
-    QFileDialog::done(result);
-}
-
 void TForm1::N1Click(QObject* /*Sender*/) {
-    if (SaveDialog1 == nullptr) {
-        SaveDialog1 = new TSaveDialog(context_.services, this);
-    }
-    PrepareSaveDialog(*SaveDialog1);
-    SaveDialog1->setDirectory(context_.folders.RootFolder());
-    // A fresh name every time, never the path confirmed last time.
-    SaveDialog1->selectFile(QString::fromStdString(report::TimeStampName(context_.now())));
-    if (!context_.services.ExecSaveDialog(*SaveDialog1)) {
+    // What the window asks of its save dialog, SaveDialog1: a fresh name every time, never the
+    // path confirmed last time.
+    const platform::SaveFileRequest SaveDialog1{
+        .title = QString::fromUtf8(texts::kSaveDialogTitle),
+        .folder = context_.folders.RootFolder(),
+        .fileName = QString::fromStdString(report::TimeStampName(context_.now())),
+        .defaultSuffix = QStringLiteral("txt"),
+        .nameFilters = {},
+        .createQuestion = QString::fromUtf8(texts::kCreateQuestion),
+    };
+    const std::optional<QString> file = context_.services.AskSaveFileName(this, SaveDialog1);
+    if (!file) {
         return;
     }
-    const QStringList files = SaveDialog1->selectedFiles();
-    if (files.isEmpty()) {
-        return;
-    }
-    const QString chosen = files.first();
+    const QString& chosen = *file;
     // Confirming the dialog moves the current directory to the chosen folder (the readme is
     // looked for there), whether or not the file can then be written.
     context_.folders.SetCurrentDirectory(QFileInfo(chosen).absolutePath());

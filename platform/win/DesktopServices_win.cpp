@@ -5,7 +5,6 @@
 
 #include <QDesktopServices>
 #include <QDir>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QWidget>
 #include <optional>
@@ -47,10 +46,21 @@ private:
     T* pointer_ = nullptr;
 };
 
-// The system's save dialog with the settings of the prepared Qt dialog (title, folder, name,
-// default extension): it asks before a file that does not exist is created, and not before
-// one is replaced. Empty when the user cancels; nothing when the dialog cannot be shown.
-std::optional<QString> SystemSaveDialog(QFileDialog& dialog) {
+// The name the request proposes as Qt's dialog would confirm it: with the default suffix where
+// the name has no suffix of its own and is not a folder's.
+QString ProposedName(const SaveFileRequest& request) {
+    QString name = request.fileName;
+    if (!request.defaultSuffix.isEmpty() && !name.contains(QLatin1Char('.')) &&
+        !QFileInfo(QDir(request.folder).filePath(name)).isDir()) {
+        name += QLatin1Char('.') + request.defaultSuffix;
+    }
+    return name;
+}
+
+// The system's save dialog with the request's title, folder, name and default extension: it
+// asks before a file that does not exist is created, and not before one is replaced. Empty
+// when the user cancels; nothing when the dialog cannot be shown.
+std::optional<QString> SystemSaveDialog(QWidget* owner, const SaveFileRequest& request) {
     Com<IFileSaveDialog> save;
     if (FAILED(::CoCreateInstance(CLSID_FileSaveDialog, nullptr, CLSCTX_INPROC_SERVER,
                                   IID_PPV_ARGS(save.Out())))) {
@@ -61,21 +71,21 @@ std::optional<QString> SystemSaveDialog(QFileDialog& dialog) {
     options &= ~static_cast<FILEOPENDIALOGOPTIONS>(FOS_OVERWRITEPROMPT);
     save->SetOptions(options | FOS_CREATEPROMPT | FOS_FORCEFILESYSTEM | FOS_NOREADONLYRETURN |
                      FOS_PATHMUSTEXIST);
-    save->SetTitle(Wide(dialog.windowTitle()));
-    if (!dialog.defaultSuffix().isEmpty()) {
-        save->SetDefaultExtension(Wide(dialog.defaultSuffix()));
+    save->SetTitle(Wide(request.title));
+    if (!request.defaultSuffix.isEmpty()) {
+        save->SetDefaultExtension(Wide(request.defaultSuffix));
     }
-    const QStringList chosen = dialog.selectedFiles();
-    if (!chosen.isEmpty()) {
-        save->SetFileName(Wide(QFileInfo(chosen.first()).fileName()));
+    const QString name = ProposedName(request);
+    if (!name.isEmpty()) {
+        save->SetFileName(Wide(QFileInfo(name).fileName()));
     }
     Com<IShellItem> folder;
-    const QString start = QDir::toNativeSeparators(dialog.directory().absolutePath());
+    const QString start = QDir::toNativeSeparators(QDir(request.folder).absolutePath());
     if (SUCCEEDED(
             ::SHCreateItemFromParsingName(Wide(start), nullptr, IID_PPV_ARGS(folder.Out())))) {
         save->SetFolder(folder.Get());
     }
-    const HRESULT shown = save->Show(OwnerOf(dialog.parentWidget()));
+    const HRESULT shown = save->Show(OwnerOf(owner));
     if (shown == HRESULT_FROM_WIN32(ERROR_CANCELLED)) {
         return QString();
     }
@@ -104,15 +114,16 @@ void DesktopServices::ShowMessageBox(QWidget* owner, const QString& title, const
     Box(owner, title, text, MB_OK);
 }
 
-bool DesktopServices::ExecSaveDialog(QFileDialog& dialog) {
-    if (const std::optional<QString> file = SystemSaveDialog(dialog)) {
+std::optional<QString> DesktopServices::AskSaveFileName(QWidget* owner,
+                                                        const SaveFileRequest& request) {
+    if (const std::optional<QString> file = SystemSaveDialog(owner, request)) {
         if (file->isEmpty()) {
-            return false;
+            return std::nullopt;
         }
-        dialog.selectFile(*file); // where the caller reads the choice
-        return true;
+        return QDir::fromNativeSeparators(*file); // as Qt's dialog gives a path
     }
-    return dialog.exec() == QDialog::Accepted; // Qt's own dialog where the system has none
+    // Qt's own dialog where the system has none.
+    return PreparedDialog(saveDialog_, *this, owner, request).Ask();
 }
 
 bool DesktopServices::AskYesNo(QWidget* owner, const QString& title, const QString& text) {

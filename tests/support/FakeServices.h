@@ -2,15 +2,21 @@
 // dialog is answered by the test, and documents are recorded instead of opened.
 #pragma once
 
-#include <QFileDialog>
 #include <QString>
 #include <functional>
 #include <gtest/gtest.h>
+#include <optional>
 #include <vector>
 
 #include "platform/Services.h"
 
 namespace testsupport {
+
+// A save dialog the window asked for: over what, and with what.
+struct AskedSaveDialog {
+    QWidget* owner;
+    platform::SaveFileRequest request;
+};
 
 struct ShownBox {
     enum class Kind { Error, Message };
@@ -25,10 +31,11 @@ public:
     int beeps = 0;
     std::vector<ShownBox> boxes;
     std::vector<QString> openedDocuments;
-    // Answers the save dialog: gets the prepared dialog, returns true to confirm (after
-    // selecting a file in it). Unset, a save dialog is an unexpected box and fails the test.
-    std::function<bool(QFileDialog&)> saveDialogAnswer;
-    int saveDialogsShown = 0;
+    // Answers the save dialog: gets what the window asked, returns the path of the file the
+    // user confirms, or nothing to cancel. Unset, a save dialog is an unexpected box and fails
+    // the test. Every dialog asked for is recorded.
+    std::function<std::optional<QString>(const platform::SaveFileRequest&)> saveDialogAnswer;
+    std::vector<AskedSaveDialog> saveDialogs;
     // Answers yes-no questions: gets the question's text, returns true for Yes. Unset, a
     // question is an unexpected box and fails the test. Every question asked is recorded.
     std::function<bool(const QString&)> yesNoAnswer;
@@ -41,13 +48,14 @@ public:
     void ShowMessageBox(QWidget* owner, const QString& title, const QString& text) override {
         boxes.push_back({ShownBox::Kind::Message, owner, title, text});
     }
-    bool ExecSaveDialog(QFileDialog& dialog) override {
-        ++saveDialogsShown;
+    std::optional<QString> AskSaveFileName(QWidget* owner,
+                                           const platform::SaveFileRequest& request) override {
+        saveDialogs.push_back({owner, request});
         if (!saveDialogAnswer) {
             ADD_FAILURE() << "a save dialog opened that the test did not expect";
-            return false;
+            return std::nullopt;
         }
-        return saveDialogAnswer(dialog);
+        return saveDialogAnswer(request);
     }
     bool AskYesNo(QWidget* owner, const QString& title, const QString& text) override {
         questions.push_back({ShownBox::Kind::Message, owner, title, text});

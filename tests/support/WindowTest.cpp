@@ -22,9 +22,11 @@ void WindowTest::SetUp() {
         [this] { return separator; },
         ui::WindowFont(),
     });
+    parts.emplace(*form);
 }
 
 void WindowTest::TearDown() {
+    parts.reset();
     form.reset();
 }
 
@@ -36,7 +38,7 @@ void WindowTest::ShowWindow() {
 }
 
 std::string WindowTest::MemoUtf8() const {
-    return codepage::Cp1251ToUtf8(form->Memo1Text());
+    return codepage::Cp1251ToUtf8(parts->Memo1Text());
 }
 
 } // namespace testsupport

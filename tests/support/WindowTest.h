@@ -10,10 +10,12 @@
 #include <chrono>
 #include <gtest/gtest.h>
 #include <memory>
+#include <optional>
 
 #include "platform/Locale.h"
 #include "tests/support/FakeFolders.h"
 #include "tests/support/FakeServices.h"
+#include "tests/support/Ug1_1TestAccess.h"
 #include "ui/Context.h"
 #include "ui/Ug1_1.h"
 
@@ -44,6 +46,8 @@ protected:
 
     // Made last, so that it goes first, while everything its context names is still there.
     std::unique_ptr<ui::TForm1> form;
+    // The window's parts, for what a test cannot reach by keys and clicks.
+    std::optional<ui::Ug1_1TestAccess> parts;
 };
 
 } // namespace testsupport

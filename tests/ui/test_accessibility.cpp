@@ -23,10 +23,12 @@
 #include <QToolButton>
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <utility>
 #include <vector>
 
 #include "platform/Application.h"
+#include "platform/QtSaveDialog.h"
 #include "tests/support/Watchdog.h"
 #include "tests/support/WindowTest.h"
 #include "ui/Accessibility.h"
@@ -54,9 +56,9 @@ protected:
         QLabel* label;
     };
     std::vector<Row> Rows() const {
-        return {{form->SpinEdit1, form->Label1},
-                {form->SpinEdit2, form->Label2},
-                {form->SpinEdit3, form->Label3}};
+        return {{parts->SpinEdit1, parts->Label1},
+                {parts->SpinEdit2, parts->Label2},
+                {parts->SpinEdit3, parts->Label3}};
     }
 };
 
@@ -97,9 +99,9 @@ TEST_F(AccessibilityTest, SpinFieldsAreSpinButtonsNamedByTheirLabels) {
 // The focus, the value and the text are one object's: the one a screen reader is told has
 // the focus is the one whose value and text it reads.
 TEST_F(AccessibilityTest, TheSpinButtonHasTheFocusAndItsWholeTextItself) {
-    QTest::keyClick(form->Memo1, Qt::Key_Tab);
-    ASSERT_EQ(QApplication::focusWidget(), static_cast<QWidget*>(form->SpinEdit1));
-    QAccessibleInterface* field = Describe(form->SpinEdit1);
+    QTest::keyClick(parts->Memo1, Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), static_cast<QWidget*>(parts->SpinEdit1));
+    QAccessibleInterface* field = Describe(parts->SpinEdit1);
     ASSERT_NE(field, nullptr);
     EXPECT_TRUE(field->state().focused);
     EXPECT_EQ(QAccessible::queryAccessibleInterface(QApplication::focusWidget()), field);
@@ -133,14 +135,14 @@ TEST_F(AccessibilityTest, TheSpinButtonHasTheFocusAndItsWholeTextItself) {
     text->setCursorPosition(99);
     EXPECT_EQ(text->cursorPosition(), 3);
     text->setSelection(0, 1, 2);
-    EXPECT_EQ(form->SpinEdit1->Edit()->selectedText().toStdString(), "5");
+    EXPECT_EQ(parts->SpinEdit1->Edit()->selectedText().toStdString(), "5");
 
     // A selection made backwards from the end (Shift+Left twice) is read as the same stretch,
     // and the caret at its start is where offset -2 (the caret, as Windows screen readers
     // ask) finds its character.
-    form->SpinEdit1->Edit()->setCursorPosition(3);
-    QTest::keyClick(form->SpinEdit1->Edit(), Qt::Key_Left, Qt::ShiftModifier);
-    QTest::keyClick(form->SpinEdit1->Edit(), Qt::Key_Left, Qt::ShiftModifier);
+    parts->SpinEdit1->Edit()->setCursorPosition(3);
+    QTest::keyClick(parts->SpinEdit1->Edit(), Qt::Key_Left, Qt::ShiftModifier);
+    QTest::keyClick(parts->SpinEdit1->Edit(), Qt::Key_Left, Qt::ShiftModifier);
     text->selection(0, &start, &end);
     EXPECT_EQ(std::pair(start, end), std::pair(1, 3));
     EXPECT_EQ(text->cursorPosition(), 1);
@@ -149,17 +151,18 @@ TEST_F(AccessibilityTest, TheSpinButtonHasTheFocusAndItsWholeTextItself) {
 }
 
 TEST_F(AccessibilityTest, TextChangedFromOutsideFollowsTheFieldsOwnRules) {
-    QAccessibleEditableTextInterface* editable = Describe(form->SpinEdit2)->editableTextInterface();
+    QAccessibleEditableTextInterface* editable =
+        Describe(parts->SpinEdit2)->editableTextInterface();
     ASSERT_NE(editable, nullptr);
     editable->replaceText(0, 2, QStringLiteral("75"));
-    EXPECT_EQ(form->SpinEdit2->Text().toStdString(), "75");
+    EXPECT_EQ(parts->SpinEdit2->Text().toStdString(), "75");
     editable->insertText(2, QStringLiteral("\n9"));
-    EXPECT_EQ(form->SpinEdit2->Text().toStdString(), "75") << "no line break gets in";
+    EXPECT_EQ(parts->SpinEdit2->Text().toStdString(), "75") << "no line break gets in";
     editable->insertText(0, QStringLiteral("12"));
-    EXPECT_EQ(form->SpinEdit2->Text().toStdString(), "127") << "three characters at most";
+    EXPECT_EQ(parts->SpinEdit2->Text().toStdString(), "127") << "three characters at most";
     editable->deleteText(1, 99);
-    EXPECT_EQ(form->SpinEdit2->Text().toStdString(), "1");
-    EXPECT_TRUE(form->Memo1Text().empty()) << "editing runs no handler";
+    EXPECT_EQ(parts->SpinEdit2->Text().toStdString(), "1");
+    EXPECT_TRUE(parts->Memo1Text().empty()) << "editing runs no handler";
 }
 
 TEST_F(AccessibilityTest, AValueSetFromOutsideIsClampedAndWrittenLikeTheProgramsOwn) {
@@ -180,52 +183,52 @@ TEST_F(AccessibilityTest, AValueSetFromOutsideIsClampedAndWrittenLikeThePrograms
         {-1e12, "140"},
         {std::numeric_limits<double>::infinity(), "230"},
     };
-    QAccessibleValueInterface* value = Describe(form->SpinEdit1)->valueInterface();
+    QAccessibleValueInterface* value = Describe(parts->SpinEdit1)->valueInterface();
     ASSERT_NE(value, nullptr);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.wanted);
-        form->SpinEdit1->Edit()->setText(QStringLiteral("$A0"));
+        parts->SpinEdit1->Edit()->setText(QStringLiteral("$A0"));
         value->setCurrentValue(c.wanted);
-        EXPECT_EQ(form->SpinEdit1->Text().toStdString(), c.text);
-        EXPECT_EQ(value->currentValue().toInt(), form->SpinEdit1->Value());
+        EXPECT_EQ(parts->SpinEdit1->Text().toStdString(), c.text);
+        EXPECT_EQ(value->currentValue().toInt(), parts->SpinEdit1->Value());
     }
     // Something that is no number changes nothing.
-    form->SpinEdit1->Edit()->setText(QStringLiteral("$A0"));
+    parts->SpinEdit1->Edit()->setText(QStringLiteral("$A0"));
     value->setCurrentValue(std::nan(""));
     value->setCurrentValue(QStringLiteral("abc"));
-    EXPECT_EQ(form->SpinEdit1->Text().toStdString(), "$A0");
+    EXPECT_EQ(parts->SpinEdit1->Text().toStdString(), "$A0");
     // The value read is the program's: a text that is no number reads as the minimum.
     EXPECT_EQ(value->currentValue().toInt(), 160);
-    form->SpinEdit1->Edit()->setText(QStringLiteral("1,5"));
+    parts->SpinEdit1->Edit()->setText(QStringLiteral("1,5"));
     EXPECT_EQ(value->currentValue().toInt(), 140);
-    EXPECT_TRUE(form->Memo1Text().empty()) << "setting a value runs no handler";
+    EXPECT_TRUE(parts->Memo1Text().empty()) << "setting a value runs no handler";
 }
 
 TEST_F(AccessibilityTest, IncreaseAndDecreaseStepLikeTheArrows) {
-    QAccessibleActionInterface* actions = Describe(form->SpinEdit3)->actionInterface();
+    QAccessibleActionInterface* actions = Describe(parts->SpinEdit3)->actionInterface();
     ASSERT_NE(actions, nullptr);
-    form->SpinEdit3->Edit()->setText(QString());
+    parts->SpinEdit3->Edit()->setText(QString());
     actions->doAction(QAccessibleActionInterface::increaseAction());
-    EXPECT_EQ(form->SpinEdit3->Text().toStdString(), "21");
-    form->SpinEdit3->SetValue(200);
+    EXPECT_EQ(parts->SpinEdit3->Text().toStdString(), "21");
+    parts->SpinEdit3->SetValue(200);
     actions->doAction(QAccessibleActionInterface::increaseAction());
-    EXPECT_EQ(form->SpinEdit3->Text().toStdString(), "200");
+    EXPECT_EQ(parts->SpinEdit3->Text().toStdString(), "200");
     actions->doAction(QAccessibleActionInterface::decreaseAction());
-    EXPECT_EQ(form->SpinEdit3->Text().toStdString(), "199");
+    EXPECT_EQ(parts->SpinEdit3->Text().toStdString(), "199");
 }
 
 TEST_F(AccessibilityTest, TheListIsNamedForWhatItChoosesAndShowsItsEntryAsItsValue) {
-    QAccessibleInterface* list = Describe(form->ComboBox1);
+    QAccessibleInterface* list = Describe(parts->ComboBox1);
     ASSERT_NE(list, nullptr);
     EXPECT_EQ(list->role(), QAccessible::ComboBox);
-    for (int index = 0; index < form->ComboBox1->count(); ++index) {
-        form->ComboBox1->setCurrentIndex(index);
+    for (int index = 0; index < parts->ComboBox1->count(); ++index) {
+        parts->ComboBox1->setCurrentIndex(index);
         EXPECT_EQ(list->text(QAccessible::Name).toStdString(), ui::texts::kComboBox1Name);
-        EXPECT_EQ(list->text(QAccessible::Value), form->ComboBox1->itemText(index));
+        EXPECT_EQ(list->text(QAccessible::Value), parts->ComboBox1->itemText(index));
         // Its text is the entry too (screen readers read a list's value there).
         QAccessibleTextInterface* text = list->textInterface();
         ASSERT_NE(text, nullptr);
-        EXPECT_EQ(text->text(0, text->characterCount()), form->ComboBox1->itemText(index));
+        EXPECT_EQ(text->text(0, text->characterCount()), parts->ComboBox1->itemText(index));
     }
     // Its description says when an entry is applied, since the arrow keys on the closed list
     // change only the entry shown.
@@ -237,53 +240,54 @@ TEST_F(AccessibilityTest, TheListIsNamedForWhatItChoosesAndShowsItsEntryAsItsVal
     QAccessibleInterface* entries = list->child(0);
     ASSERT_NE(entries, nullptr);
     EXPECT_EQ(entries->childCount(), 4);
-    EXPECT_EQ(entries->parent()->object(), form->ComboBox1);
+    EXPECT_EQ(entries->parent()->object(), parts->ComboBox1);
     // The entry shown is the selected entry of the list, also while the list is closed.
     for (int index = 0; index < entries->childCount(); ++index) {
         SCOPED_TRACE(index);
         EXPECT_EQ(entries->child(index)->state().selected,
-                  entries->child(index)->text(QAccessible::Name) == form->ComboBox1->currentText());
+                  entries->child(index)->text(QAccessible::Name) ==
+                      parts->ComboBox1->currentText());
     }
 
     // Its action opens the drop-down; closing it raises the close-up event, which applies
     // the entry, as any closing does.
-    form->ComboBox1->setCurrentIndex(3);
+    parts->ComboBox1->setCurrentIndex(3);
     QAccessibleActionInterface* actions = list->actionInterface();
     ASSERT_NE(actions, nullptr);
     actions->doAction(QAccessibleActionInterface::showMenuAction());
-    EXPECT_TRUE(form->ComboBox1->DroppedDown());
+    EXPECT_TRUE(parts->ComboBox1->DroppedDown());
     EXPECT_TRUE(list->state().expanded);
-    EXPECT_EQ(form->SpinEdit1->Text().toStdString(), "150") << "nothing applied while open";
+    EXPECT_EQ(parts->SpinEdit1->Text().toStdString(), "150") << "nothing applied while open";
     actions->doAction(QAccessibleActionInterface::showMenuAction());
-    EXPECT_FALSE(form->ComboBox1->DroppedDown());
+    EXPECT_FALSE(parts->ComboBox1->DroppedDown());
     EXPECT_TRUE(QTest::qWaitFor([this] {
-        return form->SpinEdit1->Text() == QStringLiteral("157");
+        return parts->SpinEdit1->Text() == QStringLiteral("157");
     })) << "Dale's suggested height was not applied: "
-        << form->SpinEdit1->Text().toStdString();
-    EXPECT_EQ(form->SpinEdit2->Text().toStdString(), "69");
+        << parts->SpinEdit1->Text().toStdString();
+    EXPECT_EQ(parts->SpinEdit2->Text().toStdString(), "69");
 }
 
 TEST_F(AccessibilityTest, ResultBoxAndOkHaveRussianNamesAndOkCalculatesByItsAction) {
-    QAccessibleInterface* memo = Describe(form->Memo1);
+    QAccessibleInterface* memo = Describe(parts->Memo1);
     ASSERT_NE(memo, nullptr);
     EXPECT_EQ(memo->text(QAccessible::Name).toStdString(), ui::texts::kMemo1Name);
-    QAccessibleInterface* ok = Describe(form->BitBtn1);
+    QAccessibleInterface* ok = Describe(parts->BitBtn1);
     ASSERT_NE(ok, nullptr);
     // Named by what it shows (voice control says what it sees); its description says
     // what it does.
     EXPECT_TRUE(ok->text(QAccessible::Name).contains(QStringLiteral("OK")))
         << ok->text(QAccessible::Name).toStdString();
     EXPECT_EQ(ok->text(QAccessible::Description).toStdString(), ui::texts::kBitBtn1Description);
-    EXPECT_EQ(form->BitBtn1->text().toStdString(), ui::texts::kBitBtn1Caption)
+    EXPECT_EQ(parts->BitBtn1->text().toStdString(), ui::texts::kBitBtn1Caption)
         << "the caption stays";
 
-    QAccessibleValueInterface* mass = Describe(form->SpinEdit2)->valueInterface();
+    QAccessibleValueInterface* mass = Describe(parts->SpinEdit2)->valueInterface();
     ASSERT_NE(mass, nullptr);
     mass->setCurrentValue(80);
     QAccessibleActionInterface* press = ok->actionInterface();
     ASSERT_NE(press, nullptr);
     press->doAction(QAccessibleActionInterface::pressAction());
-    ASSERT_TRUE(QTest::qWaitFor([this] { return !form->Memo1Text().empty(); }));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !parts->Memo1Text().empty(); }));
     QAccessibleTextInterface* text = memo->textInterface();
     ASSERT_NE(text, nullptr);
     const QStringList lines = text->text(0, text->characterCount()).split(QLatin1Char('\n'));
@@ -297,7 +301,7 @@ TEST_F(AccessibilityTest, ResultBoxAndOkHaveRussianNamesAndOkCalculatesByItsActi
 // ---- The menu bar ----------------------------------------------------------------------
 
 TEST_F(AccessibilityTest, TheSnappingItemIsACheckBoxWithItsStateAndItsCaption) {
-    QAccessibleInterface* bar = Describe(form->MainMenu1);
+    QAccessibleInterface* bar = Describe(parts->MainMenu1);
     ASSERT_NE(bar, nullptr);
     ASSERT_EQ(bar->childCount(), 4);
     struct Item {
@@ -306,10 +310,10 @@ TEST_F(AccessibilityTest, TheSnappingItemIsACheckBoxWithItsStateAndItsCaption) {
         const char* name;
     };
     const std::vector<Item> rows = {
-        {form->Snap1, QAccessible::CheckBox, ui::texts::kSnapOff},
-        {form->N1, QAccessible::MenuItem, ui::texts::kN1Caption},
-        {form->N3, QAccessible::MenuItem, ui::texts::kN3Caption},
-        {form->about1, QAccessible::MenuItem, ui::texts::kAbout1Caption}};
+        {parts->Snap1, QAccessible::CheckBox, ui::texts::kSnapOff},
+        {parts->N1, QAccessible::MenuItem, ui::texts::kN1Caption},
+        {parts->N3, QAccessible::MenuItem, ui::texts::kN3Caption},
+        {parts->about1, QAccessible::MenuItem, ui::texts::kAbout1Caption}};
     for (int index = 0; index < 4; ++index) {
         const Item& row = rows[static_cast<std::size_t>(index)];
         SCOPED_TRACE(row.name);
@@ -320,21 +324,21 @@ TEST_F(AccessibilityTest, TheSnappingItemIsACheckBoxWithItsStateAndItsCaption) {
         EXPECT_EQ(item->text(QAccessible::Name).toStdString(), row.name);
         EXPECT_EQ(bar->indexOfChild(item), index) << "the bar finds its item";
         EXPECT_EQ(item->parent(), bar);
-        EXPECT_EQ(item->state().checkable, row.item == form->Snap1);
+        EXPECT_EQ(item->state().checkable, row.item == parts->Snap1);
         EXPECT_FALSE(item->state().checked);
-        EXPECT_EQ(item->rect().center(),
-                  form->MainMenu1->mapToGlobal(form->MainMenu1->actionGeometry(row.item).center()));
+        EXPECT_EQ(item->rect().center(), parts->MainMenu1->mapToGlobal(
+                                             parts->MainMenu1->actionGeometry(row.item).center()));
     }
     EXPECT_EQ(bar->child(0)->text(QAccessible::Accelerator).toStdString(), "Alt+S");
 
     // Pressed through its action: the state flips, the command runs, the caption follows.
     QAccessibleInterface* snap = bar->child(0);
     snap->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
-    EXPECT_TRUE(form->ScreenSnap());
+    EXPECT_TRUE(parts->ScreenSnap());
     EXPECT_TRUE(snap->state().checked);
     EXPECT_EQ(snap->text(QAccessible::Name).toStdString(), ui::texts::kSnapOn);
     snap->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
-    EXPECT_FALSE(form->ScreenSnap());
+    EXPECT_FALSE(parts->ScreenSnap());
     EXPECT_FALSE(snap->state().checked);
 }
 
@@ -393,7 +397,10 @@ TEST(TextSegmentTest, EverySegmentQuestionHasAnAnswerAtEveryOffset) {
 // Every one-line text box answers the word at its very end (where Qt's own answer never
 // comes): the spin fields and the save dialog's file name.
 TEST_F(AccessibilityTest, TheWordAtTheEndOfEveryTextIsAnsweredAndRead) {
-    services.saveDialogAnswer = [](QFileDialog& dialog) {
+    services.saveDialogAnswer =
+        [this](const platform::SaveFileRequest& request) -> std::optional<QString> {
+        platform::QtSaveDialog dialog(services, form.get(), request);
+        dialog.Prepare(request);
         QLineEdit* name = nullptr;
         for (QLineEdit* edit : dialog.findChildren<QLineEdit*>()) {
             if (edit->text().endsWith(QStringLiteral(".txt")) || edit->text().contains(u'_')) {
@@ -402,14 +409,14 @@ TEST_F(AccessibilityTest, TheWordAtTheEndOfEveryTextIsAnsweredAndRead) {
         }
         EXPECT_NE(name, nullptr) << "the dialog has a file name box";
         if (name == nullptr) {
-            return false;
+            return std::nullopt;
         }
         name->setText(QStringLiteral("отчёт за март.txt"));
         QAccessibleInterface* box = QAccessible::queryAccessibleInterface(name);
         EXPECT_NE(box, nullptr);
         if (box == nullptr || box->textInterface() == nullptr) {
             ADD_FAILURE() << "the file name box has no text";
-            return false;
+            return std::nullopt;
         }
         EXPECT_EQ(box->role(), QAccessible::EditableText);
         QAccessibleTextInterface* text = box->textInterface();
@@ -423,9 +430,9 @@ TEST_F(AccessibilityTest, TheWordAtTheEndOfEveryTextIsAnsweredAndRead) {
             text->textBeforeOffset(length, QAccessible::WordBoundary, &start, &end).toStdString(),
             "март.");
         EXPECT_EQ(text->text(0, length).toStdString(), "отчёт за март.txt");
-        return false; // cancelled
+        return std::nullopt; // cancelled
     };
-    for (ui::TSpinEdit* field : {form->SpinEdit1, form->SpinEdit2, form->SpinEdit3}) {
+    for (ui::TSpinEdit* field : {parts->SpinEdit1, parts->SpinEdit2, parts->SpinEdit3}) {
         QAccessibleTextInterface* text = Describe(field)->textInterface();
         ASSERT_NE(text, nullptr);
         const int length = text->characterCount();
@@ -435,8 +442,8 @@ TEST_F(AccessibilityTest, TheWordAtTheEndOfEveryTextIsAnsweredAndRead) {
                   field->Text());
         EXPECT_EQ(std::pair(start, end), std::pair(0, length));
     }
-    form->N1->trigger();
-    EXPECT_EQ(services.saveDialogsShown, 1);
+    parts->N1->trigger();
+    EXPECT_EQ(services.saveDialogs.size(), 1u);
 }
 
 // ---- The keyboard and the menu bar ---------------------------------------------------------
@@ -446,10 +453,12 @@ TEST_F(AccessibilityTest, TheWordAtTheEndOfEveryTextIsAnsweredAndRead) {
 TEST_F(AccessibilityTest, AfterAMenuCommandChosenFromTheKeyboardTheFocusIsBackInItsControl) {
     // The save dialog opens for real, takes the focus and is cancelled, as a user cancels
     // it; then the main window is active again, as the desktop's services make it.
-    services.saveDialogAnswer = [this](QFileDialog& dialog) {
+    services.saveDialogAnswer = [this](const platform::SaveFileRequest& request) {
+        platform::QtSaveDialog dialog(services, form.get(), request);
+        dialog.Prepare(request);
         const testsupport::ExpectModal cancel(
             [](QWidget* modal) { static_cast<QDialog*>(modal)->reject(); });
-        const bool confirmed = dialog.exec() == QDialog::Accepted;
+        const std::optional<QString> confirmed = dialog.Ask();
         form->activateWindow();
         return confirmed;
     };
@@ -459,55 +468,55 @@ TEST_F(AccessibilityTest, AfterAMenuCommandChosenFromTheKeyboardTheFocusIsBackIn
         int rights; // how far along the bar: Snap1, N1, N3, about1
     };
     const std::vector<Case> cases = {
-        {"Snap in the height field", form->SpinEdit1, 0},
-        {"save dialog cancelled from the list", form->ComboBox1, 1},
-        {"quick save from OK", form->BitBtn1, 2},
-        {"about from the result box", form->Memo1, 3},
+        {"Snap in the height field", parts->SpinEdit1, 0},
+        {"save dialog cancelled from the list", parts->ComboBox1, 1},
+        {"quick save from OK", parts->BitBtn1, 2},
+        {"about from the result box", parts->Memo1, 3},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         c.control->setFocus(Qt::TabFocusReason);
         ASSERT_EQ(QApplication::focusWidget(), c.control);
         QTest::keyClick(c.control, Qt::Key_F10);
-        ASSERT_EQ(QApplication::focusWidget(), form->MainMenu1) << "F10 enters the menu bar";
-        EXPECT_EQ(form->MainMenu1->activeAction(), form->Snap1);
+        ASSERT_EQ(QApplication::focusWidget(), parts->MainMenu1) << "F10 enters the menu bar";
+        EXPECT_EQ(parts->MainMenu1->activeAction(), parts->Snap1);
         for (int i = 0; i < c.rights; ++i) {
-            QTest::keyClick(form->MainMenu1, Qt::Key_Right);
+            QTest::keyClick(parts->MainMenu1, Qt::Key_Right);
         }
-        QTest::keyClick(form->MainMenu1, Qt::Key_Return);
+        QTest::keyClick(parts->MainMenu1, Qt::Key_Return);
         EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == c.control; }))
             << "the focus is on "
             << (QApplication::focusWidget() != nullptr
                     ? QApplication::focusWidget()->metaObject()->className()
                     : "nothing");
-        EXPECT_EQ(form->MainMenu1->activeAction(), nullptr);
+        EXPECT_EQ(parts->MainMenu1->activeAction(), nullptr);
     }
-    EXPECT_EQ(services.saveDialogsShown, 1);
+    EXPECT_EQ(services.saveDialogs.size(), 1u);
     EXPECT_EQ(services.boxes.size(), 1U) << "the quick save's confirmation";
     EXPECT_EQ(services.openedDocuments.size(), 1U);
 }
 
 TEST_F(AccessibilityTest, F10LeavesTheMenuBarAgainAndEscapeToo) {
-    form->SpinEdit2->setFocus(Qt::TabFocusReason);
-    QTest::keyClick(form->SpinEdit2, Qt::Key_F10);
-    ASSERT_EQ(QApplication::focusWidget(), form->MainMenu1);
-    QTest::keyClick(form->MainMenu1, Qt::Key_F10);
-    EXPECT_EQ(QApplication::focusWidget(), static_cast<QWidget*>(form->SpinEdit2));
-    QTest::keyClick(form->SpinEdit2, Qt::Key_F10);
-    QTest::keyClick(form->MainMenu1, Qt::Key_Escape);
-    EXPECT_EQ(QApplication::focusWidget(), static_cast<QWidget*>(form->SpinEdit2));
-    EXPECT_EQ(form->MainMenu1->activeAction(), nullptr);
+    parts->SpinEdit2->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(parts->SpinEdit2, Qt::Key_F10);
+    ASSERT_EQ(QApplication::focusWidget(), parts->MainMenu1);
+    QTest::keyClick(parts->MainMenu1, Qt::Key_F10);
+    EXPECT_EQ(QApplication::focusWidget(), static_cast<QWidget*>(parts->SpinEdit2));
+    QTest::keyClick(parts->SpinEdit2, Qt::Key_F10);
+    QTest::keyClick(parts->MainMenu1, Qt::Key_Escape);
+    EXPECT_EQ(QApplication::focusWidget(), static_cast<QWidget*>(parts->SpinEdit2));
+    EXPECT_EQ(parts->MainMenu1->activeAction(), nullptr);
 }
 
 // ---- The results -------------------------------------------------------------------------
 
 // When OK has filled the result box, the box's notification carries the first line.
 TEST_F(AccessibilityTest, TheResultBoxAnnouncesItsFirstLine) {
-    QAccessibleInterface* memo = Describe(form->Memo1);
+    QAccessibleInterface* memo = Describe(parts->Memo1);
     ASSERT_NE(memo, nullptr);
-    form->BitBtn1->click();
+    parts->BitBtn1->click();
     QObject* announcement = nullptr;
-    for (QObject* child : form->Memo1->children()) {
+    for (QObject* child : parts->Memo1->children()) {
         QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(child);
         if (iface != nullptr && iface->role() == QAccessible::Notification) {
             announcement = child;
@@ -515,12 +524,12 @@ TEST_F(AccessibilityTest, TheResultBoxAnnouncesItsFirstLine) {
     }
     ASSERT_NE(announcement, nullptr);
     QAccessibleInterface* notification = QAccessible::queryAccessibleInterface(announcement);
-    EXPECT_EQ(notification->text(QAccessible::Name), form->Memo1->document()->firstBlock().text());
+    EXPECT_EQ(notification->text(QAccessible::Name), parts->Memo1->document()->firstBlock().text());
     EXPECT_TRUE(notification->text(QAccessible::Name).startsWith(QString::fromUtf8("Рост = ")));
     EXPECT_EQ(notification->text(QAccessible::Description).toStdString(), ui::texts::kMemo1Name);
     EXPECT_EQ(notification->parent(), memo);
     EXPECT_FALSE(notification->state().invisible);
-    EXPECT_EQ(QApplication::focusWidget(), form->Memo1) << "the focus did not move";
+    EXPECT_EQ(QApplication::focusWidget(), parts->Memo1) << "the focus did not move";
 }
 
 // ---- What is heard of changes the user did not type ---------------------------------------
@@ -537,41 +546,41 @@ QString Announced(QObject* source) {
 }
 
 TEST_F(AccessibilityTest, TheListTellsWhatItSetAndThatAnEntryShownWhileClosedIsNotApplied) {
-    form->SpinEdit1->SetValue(170);
-    form->SpinEdit2->SetValue(90);
-    form->ComboBox1->setFocus(Qt::TabFocusReason);
+    parts->SpinEdit1->SetValue(170);
+    parts->SpinEdit2->SetValue(90);
+    parts->ComboBox1->setFocus(Qt::TabFocusReason);
     // Opened and closed on the same character: the typed values are replaced, and said so.
-    form->ComboBox1->showPopup();
-    form->ComboBox1->hidePopup();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !Announced(form->ComboBox1).isEmpty(); }));
-    EXPECT_EQ(Announced(form->ComboBox1).toStdString(), "Рост чела 150, Масса чела 60");
+    parts->ComboBox1->showPopup();
+    parts->ComboBox1->hidePopup();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !Announced(parts->ComboBox1).isEmpty(); }));
+    EXPECT_EQ(Announced(parts->ComboBox1).toStdString(), "Рост чела 150, Масса чела 60");
 
     // Down while the list is closed: the character shown, and that it is not applied.
-    QTest::keyClick(form->ComboBox1, Qt::Key_Down);
-    ASSERT_EQ(form->ComboBox1->currentIndex(), 1);
-    EXPECT_EQ(Announced(form->ComboBox1).toStdString(),
+    QTest::keyClick(parts->ComboBox1, Qt::Key_Down);
+    ASSERT_EQ(parts->ComboBox1->currentIndex(), 1);
+    EXPECT_EQ(Announced(parts->ComboBox1).toStdString(),
               "Gadget Hackwrench, не применён, пока список не открыт и не закрыт");
-    EXPECT_EQ(form->SpinEdit1->Text().toStdString(), "150") << "nothing applied";
+    EXPECT_EQ(parts->SpinEdit1->Text().toStdString(), "150") << "nothing applied";
     // Back on the character applied: only its name.
-    QTest::keyClick(form->ComboBox1, Qt::Key_Up);
-    EXPECT_EQ(Announced(form->ComboBox1).toStdString(), "Chip");
+    QTest::keyClick(parts->ComboBox1, Qt::Key_Up);
+    EXPECT_EQ(Announced(parts->ComboBox1).toStdString(), "Chip");
 }
 
 TEST_F(AccessibilityTest, TheClosedListsHiddenEntriesRaiseNoSelectionOfTheirOwn) {
     // A selection in the hidden drop-down reads as a list that opened: the drop-down's view is
     // not told of the entry shown while the list is closed.
-    form->ComboBox1->setFocus(Qt::TabFocusReason);
-    QSignalSpy selected(form->ComboBox1->view()->selectionModel(),
+    parts->ComboBox1->setFocus(Qt::TabFocusReason);
+    QSignalSpy selected(parts->ComboBox1->view()->selectionModel(),
                         &QItemSelectionModel::selectionChanged);
-    QTest::keyClick(form->ComboBox1, Qt::Key_Down);
-    ASSERT_EQ(form->ComboBox1->currentIndex(), 1);
+    QTest::keyClick(parts->ComboBox1, Qt::Key_Down);
+    ASSERT_EQ(parts->ComboBox1->currentIndex(), 1);
     EXPECT_EQ(selected.count(), 0);
     // The entry shown is still the one selected there, where a screen reader reads it, and
     // where the drop-down opens.
-    EXPECT_EQ(form->ComboBox1->view()->currentIndex().row(), 1);
-    form->ComboBox1->showPopup();
-    EXPECT_EQ(form->ComboBox1->view()->currentIndex().row(), 1);
-    form->ComboBox1->hidePopup();
+    EXPECT_EQ(parts->ComboBox1->view()->currentIndex().row(), 1);
+    parts->ComboBox1->showPopup();
+    EXPECT_EQ(parts->ComboBox1->view()->currentIndex().row(), 1);
+    parts->ComboBox1->hidePopup();
 }
 
 TEST_F(AccessibilityTest, AFieldCorrectedOrEmptiedSaysSoWithItsName) {
@@ -580,8 +589,8 @@ TEST_F(AccessibilityTest, AFieldCorrectedOrEmptiedSaysSoWithItsName) {
         const char* typed;
         const char* said;
     } cases[] = {
-        {form->SpinEdit1, "999", "Рост чела исправлено на 230"},
-        {form->SpinEdit3, "5", "Max груз чела исправлено на 20"},
+        {parts->SpinEdit1, "999", "Рост чела исправлено на 230"},
+        {parts->SpinEdit3, "5", "Max груз чела исправлено на 20"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.said);
@@ -591,21 +600,21 @@ TEST_F(AccessibilityTest, AFieldCorrectedOrEmptiedSaysSoWithItsName) {
         EXPECT_EQ(Announced(c.field).toStdString(), c.said);
     }
     // Emptied: heard as empty, not as the minimum it reads as.
-    form->SpinEdit2->setFocus(Qt::TabFocusReason);
-    QTest::keyClick(form->SpinEdit2, Qt::Key_Backspace);
-    ASSERT_TRUE(form->SpinEdit2->Text().isEmpty());
-    EXPECT_EQ(Announced(form->SpinEdit2).toStdString(), "Масса чела пусто");
+    parts->SpinEdit2->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(parts->SpinEdit2, Qt::Key_Backspace);
+    ASSERT_TRUE(parts->SpinEdit2->Text().isEmpty());
+    EXPECT_EQ(Announced(parts->SpinEdit2).toStdString(), "Масса чела пусто");
     // A value in range is not corrected and says nothing new.
-    form->SpinEdit2->setFocus(Qt::TabFocusReason);
-    QTest::keyClicks(form->SpinEdit2, QStringLiteral("80"));
-    QTest::keyClick(form->SpinEdit2, Qt::Key_Tab);
-    EXPECT_EQ(Announced(form->SpinEdit2).toStdString(), "Масса чела пусто");
+    parts->SpinEdit2->setFocus(Qt::TabFocusReason);
+    QTest::keyClicks(parts->SpinEdit2, QStringLiteral("80"));
+    QTest::keyClick(parts->SpinEdit2, Qt::Key_Tab);
+    EXPECT_EQ(Announced(parts->SpinEdit2).toStdString(), "Масса чела пусто");
 }
 
 TEST_F(AccessibilityTest, TheTextBoxInsideAFieldIsSilent) {
     // Its own events (the selection dropped on leaving, each edit again) must not be heard: an
     // object with no state at all is left unspoken.
-    for (ui::TSpinEdit* field : {form->SpinEdit1, form->SpinEdit2, form->SpinEdit3}) {
+    for (ui::TSpinEdit* field : {parts->SpinEdit1, parts->SpinEdit2, parts->SpinEdit3}) {
         QAccessibleInterface* part = Describe(field->Edit());
         ASSERT_NE(part, nullptr);
         const QAccessible::State state = part->state();
@@ -616,48 +625,48 @@ TEST_F(AccessibilityTest, TheTextBoxInsideAFieldIsSilent) {
 }
 
 TEST_F(AccessibilityTest, AfterAnAccessKeyTheKeyboardStaysInItsControlAndTheNewStateIsSaid) {
-    form->SpinEdit1->setFocus(Qt::TabFocusReason);
+    parts->SpinEdit1->setFocus(Qt::TabFocusReason);
     QTest::keyClick(form.get(), Qt::Key_S, Qt::AltModifier);
-    ASSERT_TRUE(form->Snap1->isChecked());
-    EXPECT_EQ(Announced(form->MainMenu1).toStdString(), "Snap V отмечено");
+    ASSERT_TRUE(parts->Snap1->isChecked());
+    EXPECT_EQ(Announced(parts->MainMenu1).toStdString(), "Snap V отмечено");
     // A screen reader holds keys a while: the access key's Alt may reach the menu bar only
     // after the command, as a tap of its own, which takes the keyboard into the bar. It is
     // sent back to the field.
-    QTest::keyClick(form->SpinEdit1, Qt::Key_Alt);
+    QTest::keyClick(parts->SpinEdit1, Qt::Key_Alt);
     EXPECT_TRUE(QTest::qWaitFor([&] {
-        return QApplication::focusWidget() == form->SpinEdit1 &&
-               form->MainMenu1->activeAction() == nullptr;
+        return QApplication::focusWidget() == parts->SpinEdit1 &&
+               parts->MainMenu1->activeAction() == nullptr;
     })) << "the keyboard is in "
         << (QApplication::focusWidget() != nullptr
                 ? QApplication::focusWidget()->metaObject()->className()
                 : "nothing");
-    QTest::keyClick(form->SpinEdit1, Qt::Key_Up);
-    EXPECT_EQ(form->SpinEdit1->Text().toStdString(), "151") << "Up steps the field";
+    QTest::keyClick(parts->SpinEdit1, Qt::Key_Up);
+    EXPECT_EQ(parts->SpinEdit1->Text().toStdString(), "151") << "Up steps the field";
 
     // Alt held, S, and Alt let go of only once the bar has let go of the item.
-    QTest::keyPress(form->SpinEdit1, Qt::Key_Alt, Qt::AltModifier);
+    QTest::keyPress(parts->SpinEdit1, Qt::Key_Alt, Qt::AltModifier);
     QTest::keyClick(form.get(), Qt::Key_S, Qt::AltModifier);
-    EXPECT_EQ(Announced(form->MainMenu1).toStdString(), "Snap X не отмечено");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return form->MainMenu1->activeAction() == nullptr; }));
+    EXPECT_EQ(Announced(parts->MainMenu1).toStdString(), "Snap X не отмечено");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return parts->MainMenu1->activeAction() == nullptr; }));
     QCoreApplication::sendPostedEvents(); // what the bar's letting go set in motion
     QTest::keyRelease(QApplication::focusWidget(), Qt::Key_Alt);
     EXPECT_TRUE(QTest::qWaitFor([&] {
-        return QApplication::focusWidget() == form->SpinEdit1 &&
-               form->MainMenu1->activeAction() == nullptr;
+        return QApplication::focusWidget() == parts->SpinEdit1 &&
+               parts->MainMenu1->activeAction() == nullptr;
     })) << "the access key's late Alt kept the keyboard in the menu bar";
     QCoreApplication::sendPostedEvents();
     // Later, a tap of Alt is the user's own: it enters the menu bar, and the bar keeps it.
-    QTest::keyClick(form->SpinEdit1, Qt::Key_Alt);
+    QTest::keyClick(parts->SpinEdit1, Qt::Key_Alt);
     QCoreApplication::sendPostedEvents();
-    EXPECT_EQ(QApplication::focusWidget(), form->MainMenu1);
-    EXPECT_EQ(form->MainMenu1->activeAction(), form->Snap1);
-    QTest::keyClick(form->MainMenu1, Qt::Key_Escape);
+    EXPECT_EQ(QApplication::focusWidget(), parts->MainMenu1);
+    EXPECT_EQ(parts->MainMenu1->activeAction(), parts->Snap1);
+    QTest::keyClick(parts->MainMenu1, Qt::Key_Escape);
 }
 
 TEST_F(AccessibilityTest, AfterOkTheResultBoxIsReadFromItsFirstLine) {
-    form->BitBtn1->click();
-    EXPECT_EQ(form->Memo1->textCursor().position(), 0);
-    EXPECT_EQ(form->Memo1->document()->blockCount(), 6) << "the six lines";
+    parts->BitBtn1->click();
+    EXPECT_EQ(parts->Memo1->textCursor().position(), 0);
+    EXPECT_EQ(parts->Memo1->document()->blockCount(), 6) << "the six lines";
 }
 
 TEST_F(AccessibilityTest, TheWindowsIconNameIsTheApplicationTitle) {

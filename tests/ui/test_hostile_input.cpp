@@ -65,9 +65,9 @@ TEST_F(HostileInputTest, LongPastesAreCutToTheirFirstThreeCharacters) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        PasteOver(form->SpinEdit1, c.paste);
-        EXPECT_EQ(form->SpinEdit1->Text(), c.kept);
-        EXPECT_EQ(form->SpinEdit1->Value(), c.value);
+        PasteOver(parts->SpinEdit1, c.paste);
+        EXPECT_EQ(parts->SpinEdit1->Text(), c.kept);
+        EXPECT_EQ(parts->SpinEdit1->Value(), c.value);
     }
 }
 
@@ -87,21 +87,21 @@ TEST_F(HostileInputTest, DigitsOfOtherScriptsAndCharactersOutsideTheCodePageAreN
     };
     for (const char* utf8 : pastes) {
         SCOPED_TRACE(utf8);
-        PasteOver(form->SpinEdit2, QString::fromUtf8(utf8));
-        EXPECT_EQ(form->SpinEdit2->Value(), form->SpinEdit2->MinValue());
+        PasteOver(parts->SpinEdit2, QString::fromUtf8(utf8));
+        EXPECT_EQ(parts->SpinEdit2->Value(), parts->SpinEdit2->MinValue());
     }
 
     // Left with such a text, the field keeps it, and OK calculates with the minimum, 30.
-    PasteOver(form->SpinEdit2, QString::fromUtf8("１５０"));
-    QTest::mouseClick(form->BitBtn1, Qt::LeftButton);
-    const std::string text = form->SpinEdit2->Text().toStdString();
+    PasteOver(parts->SpinEdit2, QString::fromUtf8("１５０"));
+    QTest::mouseClick(parts->BitBtn1, Qt::LeftButton);
+    const std::string text = parts->SpinEdit2->Text().toStdString();
     EXPECT_FALSE(text.empty());
-    EXPECT_EQ(form->Memo1Text(), ExpectedBox("Chip 150 30 25"));
+    EXPECT_EQ(parts->Memo1Text(), ExpectedBox("Chip 150 30 25"));
     EXPECT_TRUE(services.boxes.empty());
 }
 
 TEST_F(HostileInputTest, NoControlCharacterTypedChangesAField) {
-    ui::TSpinEdit* field = form->SpinEdit3;
+    ui::TSpinEdit* field = parts->SpinEdit3;
     for (int code = 0; code < 32; ++code) {
         SCOPED_TRACE(code);
         field->Edit()->setFocus(Qt::TabFocusReason);
@@ -113,7 +113,7 @@ TEST_F(HostileInputTest, NoControlCharacterTypedChangesAField) {
         EXPECT_EQ(field->Text(), "42");
         EXPECT_EQ(field->Value(), 42);
     }
-    EXPECT_TRUE(form->Memo1Text().empty()) << "no control character presses OK from a field";
+    EXPECT_TRUE(parts->Memo1Text().empty()) << "no control character presses OK from a field";
 }
 
 TEST_F(HostileInputTest, APasteKeepsWhatStandsBeforeItsFirstLineBreak) {
@@ -144,7 +144,7 @@ TEST_F(HostileInputTest, APasteKeepsWhatStandsBeforeItsFirstLineBreak) {
         {"|", "$A0\n", "$A0|", 160}, // and the rest is read by the rule
         {"|", " 5\t\n", " 5\t|", 30},
     };
-    ui::TSpinEdit* field = form->SpinEdit2;
+    ui::TSpinEdit* field = parts->SpinEdit2;
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.before) + " + " + c.pasted);
         const QString before = QString::fromUtf8(c.before);
@@ -163,8 +163,8 @@ TEST_F(HostileInputTest, APasteKeepsWhatStandsBeforeItsFirstLineBreak) {
 
     // "80" copied with its line break is read as 80 by the calculation.
     PasteOver(field, QStringLiteral("80\n"));
-    QTest::mouseClick(form->BitBtn1, Qt::LeftButton);
-    EXPECT_EQ(form->Memo1Text(), ExpectedBox("Chip 150 80 25"));
+    QTest::mouseClick(parts->BitBtn1, Qt::LeftButton);
+    EXPECT_EQ(parts->Memo1Text(), ExpectedBox("Chip 150 80 25"));
 }
 
 } // namespace

@@ -49,7 +49,7 @@ protected:
     }
 
     std::vector<ui::TSpinEdit*> Fields() const {
-        return {form->SpinEdit1, form->SpinEdit2, form->SpinEdit3};
+        return {parts->SpinEdit1, parts->SpinEdit2, parts->SpinEdit3};
     }
 
     // The result box expected for an example of the shared file ("Chip 230 60 25"), with the
@@ -68,9 +68,9 @@ TEST_F(InputFieldsTest, FieldsStartWithTheirRangesAndLimits) {
         const char* text;
     };
     const std::vector<Case> cases = {
-        {form->SpinEdit1, 140, 230, "150"},
-        {form->SpinEdit2, 30, 170, "60"},
-        {form->SpinEdit3, 20, 200, "25"},
+        {parts->SpinEdit1, 140, 230, "150"},
+        {parts->SpinEdit2, 30, 170, "60"},
+        {parts->SpinEdit3, 20, 200, "25"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.field->accessibleName().toStdString());
@@ -115,12 +115,12 @@ TEST_F(InputFieldsTest, TabCorrectsANumberOutOfRangeAndLeavesEveryOtherTextAsItI
         std::int32_t value;
     };
     const std::vector<Case> cases = {
-        {form->SpinEdit1, "999", "230", 230}, {form->SpinEdit2, "-5", "30", 30},
-        {form->SpinEdit3, "5", "20", 20},     {form->SpinEdit1, "$FF", "230", 230},
-        {form->SpinEdit1, "0", "140", 140},   {form->SpinEdit2, "+50", "+50", 50},
-        {form->SpinEdit2, "050", "050", 50},  {form->SpinEdit1, "$A0", "$A0", 160},
-        {form->SpinEdit1, "1,5", "1,5", 140}, {form->SpinEdit1, "abc", "abc", 140},
-        {form->SpinEdit2, "", "", 30},        {form->SpinEdit3, "200", "200", 200},
+        {parts->SpinEdit1, "999", "230", 230}, {parts->SpinEdit2, "-5", "30", 30},
+        {parts->SpinEdit3, "5", "20", 20},     {parts->SpinEdit1, "$FF", "230", 230},
+        {parts->SpinEdit1, "0", "140", 140},   {parts->SpinEdit2, "+50", "+50", 50},
+        {parts->SpinEdit2, "050", "050", 50},  {parts->SpinEdit1, "$A0", "$A0", 160},
+        {parts->SpinEdit1, "1,5", "1,5", 140}, {parts->SpinEdit1, "abc", "abc", 140},
+        {parts->SpinEdit2, "", "", 30},        {parts->SpinEdit3, "200", "200", 200},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.text) + " in " + c.field->accessibleName().toStdString());
@@ -131,7 +131,7 @@ TEST_F(InputFieldsTest, TabCorrectsANumberOutOfRangeAndLeavesEveryOtherTextAsItI
         EXPECT_EQ(c.field->Value(), c.value);
     }
     EXPECT_EQ(services.beeps, 0);
-    EXPECT_TRUE(form->Memo1Text().empty()) << "leaving a field calculates nothing";
+    EXPECT_TRUE(parts->Memo1Text().empty()) << "leaving a field calculates nothing";
 }
 
 TEST_F(InputFieldsTest, EveryWayOfLeavingForAnotherControlCorrects) {
@@ -142,31 +142,31 @@ TEST_F(InputFieldsTest, EveryWayOfLeavingForAnotherControlCorrects) {
     const std::vector<Case> cases = {
         {"Tab",
          [&] {
-             QTest::keyClick(form->SpinEdit1->Edit(), Qt::Key_Tab);
+             QTest::keyClick(parts->SpinEdit1->Edit(), Qt::Key_Tab);
          }},
         {"Shift+Tab",
          [&] {
-             QTest::keyClick(form->SpinEdit1->Edit(), Qt::Key_Backtab, Qt::ShiftModifier);
+             QTest::keyClick(parts->SpinEdit1->Edit(), Qt::Key_Backtab, Qt::ShiftModifier);
          }},
         {"a click on the result box",
          [&] {
-             QTest::mouseClick(form->Memo1->viewport(), Qt::LeftButton);
+             QTest::mouseClick(parts->Memo1->viewport(), Qt::LeftButton);
          }},
         {"a click into another field's text",
          [&] {
-             QTest::mouseClick(form->SpinEdit3->Edit(), Qt::LeftButton, {}, {5, 10});
+             QTest::mouseClick(parts->SpinEdit3->Edit(), Qt::LeftButton, {}, {5, 10});
          }},
         {"a click on another field's arrow",
          [&] {
-             QTest::mouseClick(form->SpinEdit2->UpButton(), Qt::LeftButton);
+             QTest::mouseClick(parts->SpinEdit2->UpButton(), Qt::LeftButton);
          }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        FocusHolding(form->SpinEdit1, QStringLiteral("999"));
+        FocusHolding(parts->SpinEdit1, QStringLiteral("999"));
         c.leave();
-        EXPECT_NE(QApplication::focusWidget(), static_cast<QWidget*>(form->SpinEdit1));
-        EXPECT_EQ(form->SpinEdit1->Text(), "230");
+        EXPECT_NE(QApplication::focusWidget(), static_cast<QWidget*>(parts->SpinEdit1));
+        EXPECT_EQ(parts->SpinEdit1->Text(), "230");
     }
 }
 
@@ -176,24 +176,24 @@ TEST_F(InputFieldsTest, ClicksThatTakeNoFocusDoNotCorrect) {
         QWidget* target;
     };
     const std::vector<Case> cases = {
-        {"a label", form->Label1},
+        {"a label", parts->Label1},
         {"the window's background", form->centralWidget()},
-        {"the menu bar's empty part", form->MainMenu1},
+        {"the menu bar's empty part", parts->MainMenu1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        FocusHolding(form->SpinEdit1, QStringLiteral("999"));
-        const QPoint where = c.target == form->MainMenu1
+        FocusHolding(parts->SpinEdit1, QStringLiteral("999"));
+        const QPoint where = c.target == parts->MainMenu1
                                  ? QPoint(c.target->width() - 5, c.target->height() / 2)
                                  : QPoint(2, 2);
         QTest::mouseClick(c.target, Qt::LeftButton, {}, where);
-        EXPECT_EQ(QApplication::focusWidget(), static_cast<QWidget*>(form->SpinEdit1));
-        EXPECT_EQ(form->SpinEdit1->Text(), "999");
+        EXPECT_EQ(QApplication::focusWidget(), static_cast<QWidget*>(parts->SpinEdit1));
+        EXPECT_EQ(parts->SpinEdit1->Text(), "999");
     }
 }
 
 TEST_F(InputFieldsTest, LosingActivationToAnotherWindowDoesNotCorrect) {
-    FocusHolding(form->SpinEdit1, QStringLiteral("999"));
+    FocusHolding(parts->SpinEdit1, QStringLiteral("999"));
     {
         QWidget other;
         other.resize(100, 100);
@@ -201,42 +201,42 @@ TEST_F(InputFieldsTest, LosingActivationToAnotherWindowDoesNotCorrect) {
         other.activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
         EXPECT_FALSE(form->isActiveWindow());
-        EXPECT_EQ(form->SpinEdit1->Text(), "999");
+        EXPECT_EQ(parts->SpinEdit1->Text(), "999");
     }
     form->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
-    EXPECT_EQ(QApplication::focusWidget(), static_cast<QWidget*>(form->SpinEdit1))
+    EXPECT_EQ(QApplication::focusWidget(), static_cast<QWidget*>(parts->SpinEdit1))
         << "the field kept the focus";
-    EXPECT_EQ(form->SpinEdit1->Text(), "999");
-    QTest::keyClick(form->SpinEdit1->Edit(), Qt::Key_Tab);
-    EXPECT_EQ(form->SpinEdit1->Text(), "230") << "leaving later still corrects";
+    EXPECT_EQ(parts->SpinEdit1->Text(), "999");
+    QTest::keyClick(parts->SpinEdit1->Edit(), Qt::Key_Tab);
+    EXPECT_EQ(parts->SpinEdit1->Text(), "230") << "leaving later still corrects";
 }
 
 TEST_F(InputFieldsTest, EnteringByKeyboardSelectsTheTextAndAClickPlacesTheCaret) {
     ShowWindow();
-    ASSERT_EQ(QApplication::focusWidget(), form->Memo1);
-    QTest::keyClick(form->Memo1, Qt::Key_Tab);
-    ASSERT_EQ(QApplication::focusWidget(), static_cast<QWidget*>(form->SpinEdit1));
-    EXPECT_EQ(form->SpinEdit1->Edit()->selectedText(), "150");
+    ASSERT_EQ(QApplication::focusWidget(), parts->Memo1);
+    QTest::keyClick(parts->Memo1, Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), static_cast<QWidget*>(parts->SpinEdit1));
+    EXPECT_EQ(parts->SpinEdit1->Edit()->selectedText(), "150");
 
-    QTest::keyClick(form->SpinEdit1->Edit(), Qt::Key_Backtab, Qt::ShiftModifier);
-    QTest::keyClick(form->Memo1, Qt::Key_Backtab, Qt::ShiftModifier); // round to the list
+    QTest::keyClick(parts->SpinEdit1->Edit(), Qt::Key_Backtab, Qt::ShiftModifier);
+    QTest::keyClick(parts->Memo1, Qt::Key_Backtab, Qt::ShiftModifier); // round to the list
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
-    ASSERT_EQ(QApplication::focusWidget(), static_cast<QWidget*>(form->SpinEdit3));
-    EXPECT_EQ(form->SpinEdit3->Edit()->selectedText(), "25");
+    ASSERT_EQ(QApplication::focusWidget(), static_cast<QWidget*>(parts->SpinEdit3));
+    EXPECT_EQ(parts->SpinEdit3->Edit()->selectedText(), "25");
 
     // A click into the text of SpinEdit2, on its left end: the caret goes there.
-    QTest::mouseClick(form->SpinEdit2->Edit(), Qt::LeftButton, {}, {2, 13});
-    ASSERT_EQ(QApplication::focusWidget(), static_cast<QWidget*>(form->SpinEdit2));
-    EXPECT_FALSE(form->SpinEdit2->Edit()->hasSelectedText());
-    EXPECT_EQ(form->SpinEdit2->Edit()->cursorPosition(), 0);
+    QTest::mouseClick(parts->SpinEdit2->Edit(), Qt::LeftButton, {}, {2, 13});
+    ASSERT_EQ(QApplication::focusWidget(), static_cast<QWidget*>(parts->SpinEdit2));
+    EXPECT_FALSE(parts->SpinEdit2->Edit()->hasSelectedText());
+    EXPECT_EQ(parts->SpinEdit2->Edit()->cursorPosition(), 0);
 
     // Pressing an arrow brings the focus in and selects, like the keyboard.
-    QTest::mousePress(form->SpinEdit1->UpButton(), Qt::LeftButton);
-    EXPECT_EQ(QApplication::focusWidget(), static_cast<QWidget*>(form->SpinEdit1));
-    EXPECT_EQ(form->SpinEdit1->Edit()->selectedText(), "150");
-    QTest::mouseRelease(form->SpinEdit1->UpButton(), Qt::LeftButton);
+    QTest::mousePress(parts->SpinEdit1->UpButton(), Qt::LeftButton);
+    EXPECT_EQ(QApplication::focusWidget(), static_cast<QWidget*>(parts->SpinEdit1));
+    EXPECT_EQ(parts->SpinEdit1->Edit()->selectedText(), "150");
+    QTest::mouseRelease(parts->SpinEdit1->UpButton(), Qt::LeftButton);
 }
 
 // ---- Typing ----------------------------------------------------------------------------
@@ -253,60 +253,60 @@ TEST_F(InputFieldsTest, TheFieldsTakeTheSeparatorInForceAtEachKeystrokeAndBeepFo
         // A separator beyond ASCII: the middle dot, byte 0xB7 of the code page.
         {'\xB7', QString::fromUtf8("1·."), QString::fromUtf8("1·")},
     };
-    Focus(form->SpinEdit1);
+    Focus(parts->SpinEdit1);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.kept.toStdString());
         separator = c.separator; // the settings changed: the next keystroke knows
-        form->SpinEdit1->Edit()->clear();
+        parts->SpinEdit1->Edit()->clear();
         const int beeps = services.beeps;
         for (const QChar typed : c.typed) {
-            QTest::sendKeyEvent(QTest::Click, form->SpinEdit1->Edit(), Qt::Key_unknown,
+            QTest::sendKeyEvent(QTest::Click, parts->SpinEdit1->Edit(), Qt::Key_unknown,
                                 QString(typed), Qt::NoModifier);
         }
-        EXPECT_EQ(form->SpinEdit1->Text(), c.kept);
+        EXPECT_EQ(parts->SpinEdit1->Text(), c.kept);
         EXPECT_EQ(services.beeps - beeps, 1);
     }
 }
 
 TEST_F(InputFieldsTest, OneCommaFiveTypedWithACommaSeparatorStaysAndReadsAsTheMinimum) {
     separator = ',';
-    Focus(form->SpinEdit1);
-    QTest::keyClicks(form->SpinEdit1->Edit(), QStringLiteral("1,5"));
-    EXPECT_EQ(form->SpinEdit1->Text(), "1,5");
-    QTest::keyClick(form->SpinEdit1->Edit(), Qt::Key_Tab);
-    EXPECT_EQ(form->SpinEdit1->Text(), "1,5");
-    EXPECT_EQ(form->SpinEdit1->Value(), 140);
+    Focus(parts->SpinEdit1);
+    QTest::keyClicks(parts->SpinEdit1->Edit(), QStringLiteral("1,5"));
+    EXPECT_EQ(parts->SpinEdit1->Text(), "1,5");
+    QTest::keyClick(parts->SpinEdit1->Edit(), Qt::Key_Tab);
+    EXPECT_EQ(parts->SpinEdit1->Text(), "1,5");
+    EXPECT_EQ(parts->SpinEdit1->Value(), 140);
     EXPECT_EQ(services.beeps, 0);
 }
 
 TEST_F(InputFieldsTest, EnterInAFieldBeepsAndChangesNothingThenOkCorrectsFirst) {
-    FocusHolding(form->SpinEdit1, QStringLiteral("999"));
+    FocusHolding(parts->SpinEdit1, QStringLiteral("999"));
     for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter}) {
         for (const Qt::KeyboardModifiers modifiers :
              {Qt::KeyboardModifiers(), Qt::KeyboardModifiers(Qt::ShiftModifier)}) {
             const int beeps = services.beeps;
-            QTest::keyClick(form->SpinEdit1->Edit(), key, modifiers);
+            QTest::keyClick(parts->SpinEdit1->Edit(), key, modifiers);
             EXPECT_EQ(services.beeps - beeps, 1);
-            EXPECT_EQ(form->SpinEdit1->Text(), "999");
-            EXPECT_EQ(QApplication::focusWidget(), static_cast<QWidget*>(form->SpinEdit1));
-            EXPECT_TRUE(form->Memo1Text().empty()) << "OK was not pressed";
+            EXPECT_EQ(parts->SpinEdit1->Text(), "999");
+            EXPECT_EQ(QApplication::focusWidget(), static_cast<QWidget*>(parts->SpinEdit1));
+            EXPECT_TRUE(parts->Memo1Text().empty()) << "OK was not pressed";
         }
     }
 
-    const double heightCm = form->State.RescuerHeightCm;
-    QTest::mouseClick(form->BitBtn1, Qt::LeftButton);
-    EXPECT_EQ(form->SpinEdit1->Text(), "230");
-    EXPECT_EQ(form->Memo1Text(), ExpectedBox("Chip 230 60 25"));
-    EXPECT_EQ(form->State.RescuerHeightCm, heightCm);
+    const double heightCm = parts->State.RescuerHeightCm;
+    QTest::mouseClick(parts->BitBtn1, Qt::LeftButton);
+    EXPECT_EQ(parts->SpinEdit1->Text(), "230");
+    EXPECT_EQ(parts->Memo1Text(), ExpectedBox("Chip 230 60 25"));
+    EXPECT_EQ(parts->State.RescuerHeightCm, heightCm);
 }
 
 TEST_F(InputFieldsTest, AnEmptiedMassFieldStaysEmptyAndTheCalculationUsesItsMinimum) {
-    Focus(form->SpinEdit2);
-    QTest::keyClick(form->SpinEdit2->Edit(), Qt::Key_Delete);
-    ASSERT_EQ(form->SpinEdit2->Text(), "");
-    QTest::mouseClick(form->BitBtn1, Qt::LeftButton);
-    EXPECT_EQ(form->SpinEdit2->Text(), "");
-    EXPECT_EQ(form->Memo1Text(), ExpectedBox("Chip 150 30 25"));
+    Focus(parts->SpinEdit2);
+    QTest::keyClick(parts->SpinEdit2->Edit(), Qt::Key_Delete);
+    ASSERT_EQ(parts->SpinEdit2->Text(), "");
+    QTest::mouseClick(parts->BitBtn1, Qt::LeftButton);
+    EXPECT_EQ(parts->SpinEdit2->Text(), "");
+    EXPECT_EQ(parts->Memo1Text(), ExpectedBox("Chip 150 30 25"));
 }
 
 // ---- Steps by the keyboard -------------------------------------------------------------
@@ -319,12 +319,17 @@ TEST_F(InputFieldsTest, UpAndDownKeysStepThroughTheClampingSetter) {
         const char* after;
     };
     const std::vector<Case> cases = {
-        {form->SpinEdit1, "", Qt::Key_Up, "141"},     {form->SpinEdit1, "", Qt::Key_Down, "140"},
-        {form->SpinEdit1, "230", Qt::Key_Up, "230"},  {form->SpinEdit1, "140", Qt::Key_Down, "140"},
-        {form->SpinEdit1, "999", Qt::Key_Up, "230"},  {form->SpinEdit1, "999", Qt::Key_Down, "230"},
-        {form->SpinEdit1, "abc", Qt::Key_Up, "141"},  {form->SpinEdit2, "+50", Qt::Key_Up, "51"},
-        {form->SpinEdit2, "050", Qt::Key_Down, "49"}, {form->SpinEdit3, "$1F", Qt::Key_Up, "32"},
-        {form->SpinEdit3, "-99", Qt::Key_Down, "20"},
+        {parts->SpinEdit1, "", Qt::Key_Up, "141"},
+        {parts->SpinEdit1, "", Qt::Key_Down, "140"},
+        {parts->SpinEdit1, "230", Qt::Key_Up, "230"},
+        {parts->SpinEdit1, "140", Qt::Key_Down, "140"},
+        {parts->SpinEdit1, "999", Qt::Key_Up, "230"},
+        {parts->SpinEdit1, "999", Qt::Key_Down, "230"},
+        {parts->SpinEdit1, "abc", Qt::Key_Up, "141"},
+        {parts->SpinEdit2, "+50", Qt::Key_Up, "51"},
+        {parts->SpinEdit2, "050", Qt::Key_Down, "49"},
+        {parts->SpinEdit3, "$1F", Qt::Key_Up, "32"},
+        {parts->SpinEdit3, "-99", Qt::Key_Down, "20"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.text) + (c.key == Qt::Key_Up ? " up" : " down"));
@@ -333,7 +338,7 @@ TEST_F(InputFieldsTest, UpAndDownKeysStepThroughTheClampingSetter) {
         EXPECT_EQ(c.field->Text(), c.after);
     }
     EXPECT_EQ(services.beeps, 0);
-    EXPECT_TRUE(form->Memo1Text().empty()) << "stepping calculates nothing";
+    EXPECT_TRUE(parts->Memo1Text().empty()) << "stepping calculates nothing";
 }
 
 // ---- The character list ----------------------------------------------------------------
@@ -342,17 +347,17 @@ class CharacterListTest : public InputFieldsTest {
 protected:
     void SetUp() override {
         InputFieldsTest::SetUp();
-        QObject::connect(form->ComboBox1, &ui::TComboBox::CloseUp, form.get(),
-                         [this] { closeUps.push_back(form->ComboBox1->currentIndex()); });
+        QObject::connect(parts->ComboBox1, &ui::TComboBox::CloseUp, form.get(),
+                         [this] { closeUps.push_back(parts->ComboBox1->currentIndex()); });
         ShowWindow();
-        form->ComboBox1->setFocus(Qt::TabFocusReason);
+        parts->ComboBox1->setFocus(Qt::TabFocusReason);
     }
 
     // Opens the drop-down with F4, as a user does.
     void Open() {
-        QTest::keyClick(form->ComboBox1, Qt::Key_F4);
-        ASSERT_TRUE(form->ComboBox1->view()->isVisible());
-        ASSERT_TRUE(form->ComboBox1->DroppedDown());
+        QTest::keyClick(parts->ComboBox1, Qt::Key_F4);
+        ASSERT_TRUE(parts->ComboBox1->view()->isVisible());
+        ASSERT_TRUE(parts->ComboBox1->DroppedDown());
     }
 
     // Keys go to the open drop-down, as the window system routes them.
@@ -388,9 +393,9 @@ protected:
         const std::size_t number = first.find("= ") + 2;
         const std::string cm =
             testsupport::WithSeparator({first.substr(number, first.rfind(' ') - number)}, '.')[0];
-        EXPECT_EQ(form->SpinEdit1->Text(), QString::number(preset.HumanHeightCm));
-        EXPECT_EQ(form->SpinEdit2->Text(), QString::number(preset.HumanMassKg));
-        EXPECT_EQ(form->State.RescuerHeightCm, std::strtod(cm.c_str(), nullptr)) << first;
+        EXPECT_EQ(parts->SpinEdit1->Text(), QString::number(preset.HumanHeightCm));
+        EXPECT_EQ(parts->SpinEdit2->Text(), QString::number(preset.HumanMassKg));
+        EXPECT_EQ(parts->State.RescuerHeightCm, std::strtod(cm.c_str(), nullptr)) << first;
     }
 
     // The index that was selected at each close-up, in order.
@@ -398,7 +403,7 @@ protected:
 };
 
 TEST_F(CharacterListTest, HoldsTheCharactersOfThePresetTableUnsortedWithTheFirstSelected) {
-    ui::TComboBox* list = form->ComboBox1;
+    ui::TComboBox* list = parts->ComboBox1;
     ASSERT_EQ(list->count(), LastEntry() + 1);
     for (int i = 0; i < list->count(); ++i) {
         EXPECT_EQ(list->itemText(i).toStdString(), Preset(i).ListText);
@@ -430,7 +435,7 @@ TEST_F(CharacterListTest, EveryWayOfClosingRaisesCloseUpOnceWithTheFinalEntry) {
          1},
         {"a mouse click on Monterey Jack",
          [&] {
-             QAbstractItemView* view = form->ComboBox1->view();
+             QAbstractItemView* view = parts->ComboBox1->view();
              const QPoint item = view->visualRect(view->model()->index(2, 0)).center();
              QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, item);
          },
@@ -438,7 +443,7 @@ TEST_F(CharacterListTest, EveryWayOfClosingRaisesCloseUpOnceWithTheFinalEntry) {
         {"a click elsewhere",
          [&] {
              // Through the window system, which hands the press to the open drop-down.
-             const QPoint where = form->Label1->mapTo(form.get(), QPoint(2, 2));
+             const QPoint where = parts->Label1->mapTo(form.get(), QPoint(2, 2));
              QTest::mouseClick(form->windowHandle(), Qt::LeftButton, {}, where);
          },
          1},
@@ -458,20 +463,20 @@ TEST_F(CharacterListTest, EveryWayOfClosingRaisesCloseUpOnceWithTheFinalEntry) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        form->ComboBox1->setCurrentIndex(1);
+        parts->ComboBox1->setCurrentIndex(1);
         form->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
-        form->ComboBox1->setFocus(Qt::TabFocusReason);
+        parts->ComboBox1->setFocus(Qt::TabFocusReason);
         closeUps.clear();
         Open();
         c.close();
         Settle();
-        EXPECT_FALSE(form->ComboBox1->view()->isVisible());
-        EXPECT_FALSE(form->ComboBox1->DroppedDown());
+        EXPECT_FALSE(parts->ComboBox1->view()->isVisible());
+        EXPECT_FALSE(parts->ComboBox1->DroppedDown());
         ASSERT_EQ(closeUps.size(), 1u);
         EXPECT_EQ(closeUps[0], c.expectedIndex);
-        EXPECT_EQ(form->ComboBox1->currentIndex(), c.expectedIndex);
-        form->ComboBox1->hidePopup(); // a stray extra call raises nothing more
+        EXPECT_EQ(parts->ComboBox1->currentIndex(), c.expectedIndex);
+        parts->ComboBox1->hidePopup(); // a stray extra call raises nothing more
         Settle();
         EXPECT_EQ(closeUps.size(), 1u);
     }
@@ -546,23 +551,23 @@ TEST_F(CharacterListTest, DownAndEnterApplyTheEntryShownWhateverOrderTheirEvents
     FlashingStyle flashing;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        form->ComboBox1->setStyle(c.flashes ? static_cast<QStyle*>(&flashing) : nullptr);
-        form->ComboBox1->setCurrentIndex(0);
-        form->ApplyRescuerPreset(0);
+        parts->ComboBox1->setStyle(c.flashes ? static_cast<QStyle*>(&flashing) : nullptr);
+        parts->ComboBox1->setCurrentIndex(0);
+        Q_EMIT parts->ComboBox1->CloseUp(); // the first character applied again
         form->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
-        form->ComboBox1->setFocus(Qt::TabFocusReason);
+        parts->ComboBox1->setFocus(Qt::TabFocusReason);
         closeUps.clear();
         Open();
         c.downAndEnter();
-        ASSERT_TRUE(QTest::qWaitFor([this] { return !form->ComboBox1->view()->isVisible(); }));
+        ASSERT_TRUE(QTest::qWaitFor([this] { return !parts->ComboBox1->view()->isVisible(); }));
         Settle();
-        EXPECT_FALSE(form->ComboBox1->DroppedDown());
-        EXPECT_EQ(form->ComboBox1->currentIndex(), 1) << "Down moved to the next entry";
+        EXPECT_FALSE(parts->ComboBox1->DroppedDown());
+        EXPECT_EQ(parts->ComboBox1->currentIndex(), 1) << "Down moved to the next entry";
         EXPECT_EQ(closeUps, std::vector<int>{1});
-        ExpectPresetApplied(form->ComboBox1->currentIndex());
+        ExpectPresetApplied(parts->ComboBox1->currentIndex());
     }
-    form->ComboBox1->setStyle(nullptr);
+    parts->ComboBox1->setStyle(nullptr);
 }
 
 TEST_F(CharacterListTest, EnterWithTheDropDownOpenAppliesTheEntryWithoutCalculating) {
@@ -571,21 +576,21 @@ TEST_F(CharacterListTest, EnterWithTheDropDownOpenAppliesTheEntryWithoutCalculat
     KeyToDropDown(Qt::Key_Return);
     EXPECT_EQ(closeUps, std::vector<int>{LastEntry()}) << "raised at once, not later";
     ExpectPresetApplied(LastEntry());
-    EXPECT_TRUE(form->Memo1Text().empty()) << "OK was not pressed";
-    EXPECT_EQ(QApplication::focusWidget(), form->ComboBox1);
+    EXPECT_TRUE(parts->Memo1Text().empty()) << "OK was not pressed";
+    EXPECT_EQ(QApplication::focusWidget(), parts->ComboBox1);
 
-    QTest::keyClick(form->ComboBox1, Qt::Key_Return);
-    EXPECT_EQ(form->Memo1Text(), ExpectedBox(SuggestedExample(LastEntry())))
+    QTest::keyClick(parts->ComboBox1, Qt::Key_Return);
+    EXPECT_EQ(parts->Memo1Text(), ExpectedBox(SuggestedExample(LastEntry())))
         << "the second Enter calculates";
     EXPECT_EQ(closeUps.size(), 1u);
 }
 
 TEST_F(CharacterListTest, ChangingTheEntryWhileClosedAppliesNothingUntilTheDropDownCloses) {
     for (int i = 0; i < LastEntry(); ++i) {
-        QTest::keyClick(form->ComboBox1, Qt::Key_Down);
+        QTest::keyClick(parts->ComboBox1, Qt::Key_Down);
     }
     Settle();
-    EXPECT_EQ(form->ComboBox1->currentIndex(), LastEntry());
+    EXPECT_EQ(parts->ComboBox1->currentIndex(), LastEntry());
     EXPECT_TRUE(closeUps.empty());
     ExpectPresetApplied(0);
 
@@ -597,8 +602,8 @@ TEST_F(CharacterListTest, ChangingTheEntryWhileClosedAppliesNothingUntilTheDropD
 }
 
 TEST_F(CharacterListTest, ClosingOnTheSameEntryPutsTheSuggestedValuesBack) {
-    form->SpinEdit1->SetValue(200);
-    form->SpinEdit2->SetValue(100);
+    parts->SpinEdit1->SetValue(200);
+    parts->SpinEdit2->SetValue(100);
     Open();
     KeyToDropDown(Qt::Key_Return);
     Settle();
@@ -613,9 +618,9 @@ TEST_F(CharacterListTest, TypingALetterSelectsByFirstLetterAndAppliesNothing) {
         ++target;
     }
     ASSERT_LE(target, LastEntry());
-    QTest::keyClicks(form->ComboBox1, QString(QChar::fromLatin1(Preset(target).ListText[0])));
+    QTest::keyClicks(parts->ComboBox1, QString(QChar::fromLatin1(Preset(target).ListText[0])));
     Settle();
-    EXPECT_EQ(form->ComboBox1->currentIndex(), target);
+    EXPECT_EQ(parts->ComboBox1->currentIndex(), target);
     EXPECT_TRUE(closeUps.empty());
     ExpectPresetApplied(0);
 }

@@ -45,30 +45,30 @@ protected:
     };
     std::vector<Placement> Placements() const {
         using namespace ui::layout;
-        return {{"Memo1", form->Memo1, kMemo1},
-                {"SpinEdit1", form->SpinEdit1, kSpinEdit1},
-                {"SpinEdit2", form->SpinEdit2, kSpinEdit2},
-                {"SpinEdit3", form->SpinEdit3, kSpinEdit3},
-                {"BitBtn1", form->BitBtn1, kBitBtn1},
-                {"ComboBox1", form->ComboBox1, kComboBox1}};
+        return {{"Memo1", parts->Memo1, kMemo1},
+                {"SpinEdit1", parts->SpinEdit1, kSpinEdit1},
+                {"SpinEdit2", parts->SpinEdit2, kSpinEdit2},
+                {"SpinEdit3", parts->SpinEdit3, kSpinEdit3},
+                {"BitBtn1", parts->BitBtn1, kBitBtn1},
+                {"ComboBox1", parts->ComboBox1, kComboBox1}};
     }
     std::vector<Placement> Labels() const {
         using namespace ui::layout;
-        return {{"Label1", form->Label1, kLabel1},
-                {"Label2", form->Label2, kLabel2},
-                {"Label3", form->Label3, kLabel3}};
+        return {{"Label1", parts->Label1, kLabel1},
+                {"Label2", parts->Label2, kLabel2},
+                {"Label3", parts->Label3, kLabel3}};
     }
 };
 
 TEST_F(MainWindowTest, StartsWithChipAppliedAndAnEmptyBox) {
-    EXPECT_EQ(form->State.RescuerHeightCm, 6.9850000000000003);
-    EXPECT_EQ(form->SpinEdit1->Text(), "150");
-    EXPECT_EQ(form->SpinEdit2->Text(), "60");
-    EXPECT_EQ(form->SpinEdit3->Text(), "25");
-    EXPECT_EQ(form->ComboBox1->currentIndex(), 0);
-    EXPECT_EQ(form->ComboBox1->currentText(), "Chip");
-    EXPECT_TRUE(form->Memo1Text().empty());
-    EXPECT_TRUE(form->Memo1->toPlainText().isEmpty());
+    EXPECT_EQ(parts->State.RescuerHeightCm, 6.9850000000000003);
+    EXPECT_EQ(parts->SpinEdit1->Text(), "150");
+    EXPECT_EQ(parts->SpinEdit2->Text(), "60");
+    EXPECT_EQ(parts->SpinEdit3->Text(), "25");
+    EXPECT_EQ(parts->ComboBox1->currentIndex(), 0);
+    EXPECT_EQ(parts->ComboBox1->currentText(), "Chip");
+    EXPECT_TRUE(parts->Memo1Text().empty());
+    EXPECT_TRUE(parts->Memo1->toPlainText().isEmpty());
     EXPECT_FALSE(form->isVisible()) << "the window is built hidden";
     EXPECT_TRUE(services.boxes.empty());
 }
@@ -88,17 +88,17 @@ TEST_F(MainWindowTest, IsLaidOutAsDesigned) {
         EXPECT_EQ(p.widget->pos(), p.laidOut.topLeft());
         EXPECT_EQ(p.widget->size(), p.widget->sizeHint());
     }
-    EXPECT_EQ(form->Label1->text(), QString::fromUtf8(ui::texts::kLabel1));
-    EXPECT_EQ(form->Label2->text(), QString::fromUtf8(ui::texts::kLabel2));
-    EXPECT_EQ(form->Label3->text(), QString::fromUtf8(ui::texts::kLabel3));
-    EXPECT_EQ(form->BitBtn1->text(), QString::fromUtf8(ui::texts::kBitBtn1Caption));
-    EXPECT_FALSE(form->BitBtn1->icon().isNull());
-    EXPECT_TRUE(form->Memo1->isReadOnly());
-    EXPECT_EQ(form->Memo1->lineWrapMode(), QPlainTextEdit::NoWrap);
+    EXPECT_EQ(parts->Label1->text(), QString::fromUtf8(ui::texts::kLabel1));
+    EXPECT_EQ(parts->Label2->text(), QString::fromUtf8(ui::texts::kLabel2));
+    EXPECT_EQ(parts->Label3->text(), QString::fromUtf8(ui::texts::kLabel3));
+    EXPECT_EQ(parts->BitBtn1->text(), QString::fromUtf8(ui::texts::kBitBtn1Caption));
+    EXPECT_FALSE(parts->BitBtn1->icon().isNull());
+    EXPECT_TRUE(parts->Memo1->isReadOnly());
+    EXPECT_EQ(parts->Memo1->lineWrapMode(), QPlainTextEdit::NoWrap);
 
-    ASSERT_EQ(static_cast<std::size_t>(form->ComboBox1->count()), calc::RescuerPresets.size());
-    for (int i = 0; i < form->ComboBox1->count(); ++i) {
-        EXPECT_EQ(form->ComboBox1->itemText(i).toStdString(),
+    ASSERT_EQ(static_cast<std::size_t>(parts->ComboBox1->count()), calc::RescuerPresets.size());
+    for (int i = 0; i < parts->ComboBox1->count(); ++i) {
+        EXPECT_EQ(parts->ComboBox1->itemText(i).toStdString(),
                   calc::RescuerPresets[static_cast<std::size_t>(i)].ListText);
     }
 }
@@ -120,9 +120,9 @@ TEST_F(MainWindowTest, ItsControlsLieInsideTheClientAreaWithoutOverlapping) {
             EXPECT_FALSE(a.intersects(all[j].widget->geometry())) << "over " << all[j].name;
         }
     }
-    const std::vector<std::pair<QWidget*, QWidget*>> rows = {{form->Label1, form->SpinEdit1},
-                                                             {form->Label2, form->SpinEdit2},
-                                                             {form->Label3, form->SpinEdit3}};
+    const std::vector<std::pair<QWidget*, QWidget*>> rows = {{parts->Label1, parts->SpinEdit1},
+                                                             {parts->Label2, parts->SpinEdit2},
+                                                             {parts->Label3, parts->SpinEdit3}};
     for (const auto& [label, field] : rows) {
         SCOPED_TRACE(static_cast<QLabel*>(label)->text().toStdString());
         EXPECT_LT(label->geometry().right(), field->geometry().left());
@@ -133,18 +133,18 @@ TEST_F(MainWindowTest, ItsControlsLieInsideTheClientAreaWithoutOverlapping) {
 }
 
 TEST_F(MainWindowTest, MenuBarHoldsTheFourItemsWithTheirAccessKeys) {
-    const QList<QAction*> items = form->MainMenu1->actions();
+    const QList<QAction*> items = parts->MainMenu1->actions();
     ASSERT_EQ(items.size(), 4);
-    EXPECT_EQ(items[0], form->Snap1);
-    EXPECT_EQ(items[1], form->N1);
-    EXPECT_EQ(items[2], form->N3);
-    EXPECT_EQ(items[3], form->about1);
-    EXPECT_EQ(form->Snap1->text(), "&" + QString::fromUtf8(ui::texts::kSnapOff));
-    EXPECT_EQ(form->N1->text(), QString::fromUtf8(ui::texts::kN1Caption));
-    EXPECT_EQ(form->N3->text(), QString::fromUtf8(ui::texts::kN3Caption));
-    EXPECT_EQ(form->about1->text(), "&about");
-    EXPECT_TRUE(form->Snap1->isCheckable());
-    EXPECT_FALSE(form->Snap1->isChecked());
+    EXPECT_EQ(items[0], parts->Snap1);
+    EXPECT_EQ(items[1], parts->N1);
+    EXPECT_EQ(items[2], parts->N3);
+    EXPECT_EQ(items[3], parts->about1);
+    EXPECT_EQ(parts->Snap1->text(), "&" + QString::fromUtf8(ui::texts::kSnapOff));
+    EXPECT_EQ(parts->N1->text(), QString::fromUtf8(ui::texts::kN1Caption));
+    EXPECT_EQ(parts->N3->text(), QString::fromUtf8(ui::texts::kN3Caption));
+    EXPECT_EQ(parts->about1->text(), "&about");
+    EXPECT_TRUE(parts->Snap1->isCheckable());
+    EXPECT_FALSE(parts->Snap1->isChecked());
     for (QAction* item : items) {
         EXPECT_TRUE(item->menu() == nullptr) << "every item sits on the bar itself";
         EXPECT_TRUE(item->shortcut().isEmpty());
@@ -152,52 +152,51 @@ TEST_F(MainWindowTest, MenuBarHoldsTheFourItemsWithTheirAccessKeys) {
 }
 
 TEST_F(MainWindowTest, OkFillsTheBoxWithTheSixLinesIn1251) {
-    form->BitBtn1->click();
-    EXPECT_EQ(form->Memo1Text(), BoxText(kChipStartLines));
+    parts->BitBtn1->click();
+    EXPECT_EQ(parts->Memo1Text(), BoxText(kChipStartLines));
     // One byte per character: "Рост" is four bytes of code page 1251.
-    EXPECT_EQ(form->Memo1Text().substr(0, 4), "\xD0\xEE\xF1\xF2");
-    EXPECT_EQ(form->State.SizeRatio, 150 / 6.9850000000000003);
+    EXPECT_EQ(parts->Memo1Text().substr(0, 4), "\xD0\xEE\xF1\xF2");
     EXPECT_TRUE(services.boxes.empty());
 }
 
 TEST_F(MainWindowTest, PressingOkAgainReplacesTheLinesInsteadOfAddingToThem) {
-    form->BitBtn1->click();
-    form->BitBtn1->click();
-    EXPECT_EQ(form->Memo1Text(), BoxText(kChipStartLines));
-    EXPECT_EQ(form->Memo1->document()->blockCount(), 6);
+    parts->BitBtn1->click();
+    parts->BitBtn1->click();
+    EXPECT_EQ(parts->Memo1Text(), BoxText(kChipStartLines));
+    EXPECT_EQ(parts->Memo1->document()->blockCount(), 6);
 }
 
 TEST_F(MainWindowTest, MontereyJackPresetGivesItsOwnLines) {
-    form->ComboBox1->setCurrentIndex(2);
-    form->ComboBox1CloseUp(form->ComboBox1);
-    EXPECT_EQ(form->SpinEdit1->Text(), "200");
-    EXPECT_EQ(form->SpinEdit2->Text(), "130");
-    EXPECT_EQ(form->SpinEdit3->Text(), "25");
-    EXPECT_EQ(form->State.RescuerHeightCm, 9.6519999999999992);
-    form->BitBtn1->click();
-    EXPECT_EQ(form->Memo1Text(), BoxText(testsupport::ExampleLines("Monterey Jack 200 130 25")));
+    parts->ComboBox1->setCurrentIndex(2);
+    Q_EMIT parts->ComboBox1->CloseUp(); // the list says its drop-down closed
+    EXPECT_EQ(parts->SpinEdit1->Text(), "200");
+    EXPECT_EQ(parts->SpinEdit2->Text(), "130");
+    EXPECT_EQ(parts->SpinEdit3->Text(), "25");
+    EXPECT_EQ(parts->State.RescuerHeightCm, 9.6519999999999992);
+    parts->BitBtn1->click();
+    EXPECT_EQ(parts->Memo1Text(), BoxText(testsupport::ExampleLines("Monterey Jack 200 130 25")));
 }
 
 TEST_F(MainWindowTest, AFailingCalculationShowsTheErrorBoxAndKeepsTheBox) {
-    form->BitBtn1->click();
-    const std::string before = form->Memo1Text();
+    parts->BitBtn1->click();
+    const std::string before = parts->Memo1Text();
 
-    form->State.RescuerHeightCm =
+    parts->State.RescuerHeightCm =
         0.0; // a divisor of zero: not reachable from the fields themselves
-    form->BitBtn1->click();
+    parts->BitBtn1->click();
 
     ASSERT_EQ(services.boxes.size(), 1u);
     EXPECT_EQ(services.boxes[0].kind, testsupport::ShownBox::Kind::Error);
     EXPECT_EQ(services.boxes[0].text, "Floating point division by zero.");
     EXPECT_EQ(services.boxes[0].title, platform::ApplicationTitle());
     EXPECT_EQ(services.boxes[0].owner, form.get());
-    EXPECT_EQ(form->Memo1Text(), before);
+    EXPECT_EQ(parts->Memo1Text(), before);
     EXPECT_TRUE(form->isEnabled()) << "the window goes on after the error";
 }
 
 TEST_F(MainWindowTest, AZeroMassLeavesFiveLinesThenReportsTheDivision) {
-    form->SpinEdit2->Edit()->setText("0"); // not left, so not corrected
-    form->BitBtn1->click();
+    parts->SpinEdit2->Edit()->setText("0"); // not left, so not corrected
+    parts->BitBtn1->click();
 
     const std::string text = MemoUtf8();
     EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 5);
@@ -210,14 +209,14 @@ TEST_F(MainWindowTest, AZeroMassLeavesFiveLinesThenReportsTheDivision) {
 
 TEST_F(MainWindowTest, TheFirstActivationPutsTheFocusOnTheResultBox) {
     ShowWindow();
-    EXPECT_EQ(QApplication::focusWidget(), form->Memo1);
+    EXPECT_EQ(QApplication::focusWidget(), parts->Memo1);
 }
 
 TEST_F(MainWindowTest, EnterAtOnceCalculatesWithThePresetValues) {
     ShowWindow();
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-    EXPECT_EQ(form->Memo1Text(), BoxText(kChipStartLines));
-    EXPECT_EQ(QApplication::focusWidget(), form->Memo1);
+    EXPECT_EQ(parts->Memo1Text(), BoxText(kChipStartLines));
+    EXPECT_EQ(QApplication::focusWidget(), parts->Memo1);
 }
 
 TEST_F(MainWindowTest, EnterClicksOkFromTheBoxTheButtonAndTheClosedList) {
@@ -228,17 +227,17 @@ TEST_F(MainWindowTest, EnterClicksOkFromTheBoxTheButtonAndTheClosedList) {
         Qt::Key key;
     };
     const std::vector<Case> cases = {
-        {"Memo1 Return", form->Memo1, Qt::Key_Return},
-        {"Memo1 keypad Enter", form->Memo1, Qt::Key_Enter},
-        {"BitBtn1", form->BitBtn1, Qt::Key_Return},
-        {"ComboBox1", form->ComboBox1, Qt::Key_Return},
+        {"Memo1 Return", parts->Memo1, Qt::Key_Return},
+        {"Memo1 keypad Enter", parts->Memo1, Qt::Key_Enter},
+        {"BitBtn1", parts->BitBtn1, Qt::Key_Return},
+        {"ComboBox1", parts->ComboBox1, Qt::Key_Return},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        form->Memo1Clear();
+        parts->Memo1Clear();
         c.control->setFocus(Qt::OtherFocusReason);
         QTest::keyClick(c.control, c.key);
-        EXPECT_EQ(form->Memo1Text(), BoxText(kChipStartLines));
+        EXPECT_EQ(parts->Memo1Text(), BoxText(kChipStartLines));
         EXPECT_EQ(QApplication::focusWidget(), c.control) << "the focus stays where it is";
     }
 }
@@ -248,29 +247,29 @@ TEST_F(MainWindowTest, EnterWithAModifierRunsNoCalculation) {
     for (Qt::KeyboardModifier modifier :
          {Qt::ShiftModifier, Qt::ControlModifier, Qt::AltModifier}) {
         for (QWidget* control :
-             {static_cast<QWidget*>(form->Memo1), static_cast<QWidget*>(form->BitBtn1),
-              static_cast<QWidget*>(form->ComboBox1)}) {
+             {static_cast<QWidget*>(parts->Memo1), static_cast<QWidget*>(parts->BitBtn1),
+              static_cast<QWidget*>(parts->ComboBox1)}) {
             control->setFocus(Qt::OtherFocusReason);
             QTest::keyClick(control, Qt::Key_Return, modifier);
         }
     }
-    EXPECT_TRUE(form->Memo1Text().empty());
+    EXPECT_TRUE(parts->Memo1Text().empty());
 }
 
 TEST_F(MainWindowTest, SpaceOnTheButtonClicksItAndEscapeDoesNothing) {
     ShowWindow();
-    form->BitBtn1->setFocus(Qt::TabFocusReason);
-    QTest::keyClick(form->BitBtn1, Qt::Key_Escape);
-    EXPECT_TRUE(form->Memo1Text().empty());
+    parts->BitBtn1->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(parts->BitBtn1, Qt::Key_Escape);
+    EXPECT_TRUE(parts->Memo1Text().empty());
     EXPECT_TRUE(form->isVisible());
-    QTest::keyClick(form->BitBtn1, Qt::Key_Space);
-    EXPECT_EQ(form->Memo1Text(), BoxText(kChipStartLines));
+    QTest::keyClick(parts->BitBtn1, Qt::Key_Space);
+    EXPECT_EQ(parts->Memo1Text(), BoxText(kChipStartLines));
 }
 
 TEST_F(MainWindowTest, TabAndShiftTabCycleThroughTheControlsInOrder) {
     ShowWindow();
-    const std::vector<QWidget*> order = {form->Memo1,     form->SpinEdit1, form->SpinEdit2,
-                                         form->SpinEdit3, form->BitBtn1,   form->ComboBox1};
+    const std::vector<QWidget*> order = {parts->Memo1,     parts->SpinEdit1, parts->SpinEdit2,
+                                         parts->SpinEdit3, parts->BitBtn1,   parts->ComboBox1};
     for (std::size_t i = 0; i < order.size() * 2; ++i) {
         QWidget* from = order[i % order.size()];
         QWidget* to = order[(i + 1) % order.size()];
@@ -294,11 +293,11 @@ TEST_F(MainWindowTest, CtrlTabAndAltHeldMoveNoFocus) {
         Qt::KeyboardModifiers modifiers;
     };
     const std::vector<Case> cases = {
-        {"Ctrl+Tab in the box", form->Memo1, Qt::Key_Tab, Qt::ControlModifier},
-        {"Alt+Tab in the box", form->Memo1, Qt::Key_Tab, Qt::AltModifier},
-        {"Alt+Tab in a field", form->SpinEdit1, Qt::Key_Tab, Qt::AltModifier},
-        {"Alt+Right on the button", form->BitBtn1, Qt::Key_Right, Qt::AltModifier},
-        {"Alt+Up on the button", form->BitBtn1, Qt::Key_Up, Qt::AltModifier},
+        {"Ctrl+Tab in the box", parts->Memo1, Qt::Key_Tab, Qt::ControlModifier},
+        {"Alt+Tab in the box", parts->Memo1, Qt::Key_Tab, Qt::AltModifier},
+        {"Alt+Tab in a field", parts->SpinEdit1, Qt::Key_Tab, Qt::AltModifier},
+        {"Alt+Right on the button", parts->BitBtn1, Qt::Key_Right, Qt::AltModifier},
+        {"Alt+Up on the button", parts->BitBtn1, Qt::Key_Up, Qt::AltModifier},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -316,15 +315,15 @@ TEST_F(MainWindowTest, ArrowKeysOnTheButtonMoveTheFocusAlongTheTabOrder) {
         QWidget* expected;
     };
     const std::vector<Case> cases = {
-        {"Right", Qt::Key_Right, form->ComboBox1},
-        {"Down", Qt::Key_Down, form->ComboBox1},
-        {"Left", Qt::Key_Left, form->SpinEdit3},
-        {"Up", Qt::Key_Up, form->SpinEdit3},
+        {"Right", Qt::Key_Right, parts->ComboBox1},
+        {"Down", Qt::Key_Down, parts->ComboBox1},
+        {"Left", Qt::Key_Left, parts->SpinEdit3},
+        {"Up", Qt::Key_Up, parts->SpinEdit3},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        form->BitBtn1->setFocus(Qt::TabFocusReason);
-        QTest::keyClick(form->BitBtn1, c.key);
+        parts->BitBtn1->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(parts->BitBtn1, c.key);
         EXPECT_EQ(QApplication::focusWidget(), c.expected);
     }
 }
@@ -385,7 +384,7 @@ TEST(OuterSizeFor, IsExactly450WideAndWithin275To279HighWhateverTheFrame) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(ui::TForm1::OuterSizeFor(c.frame, c.menuHeight), c.outer);
+        EXPECT_EQ(ui::Ug1_1TestAccess::OuterSizeFor(c.frame, c.menuHeight), c.outer);
     }
 }
 
@@ -395,10 +394,10 @@ namespace {
 
 TEST_F(MainWindowTest, AltDownOnTheListOpensItsDropDownInsteadOfBeingSwallowed) {
     ShowWindow();
-    form->ComboBox1->setFocus(Qt::TabFocusReason);
-    QTest::keyClick(form->ComboBox1, Qt::Key_Down, Qt::AltModifier);
-    EXPECT_TRUE(form->ComboBox1->view()->isVisible());
-    form->ComboBox1->hidePopup();
+    parts->ComboBox1->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(parts->ComboBox1, Qt::Key_Down, Qt::AltModifier);
+    EXPECT_TRUE(parts->ComboBox1->view()->isVisible());
+    parts->ComboBox1->hidePopup();
 }
 
 } // namespace

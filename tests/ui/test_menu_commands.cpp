@@ -30,14 +30,14 @@ protected:
     }
 
     void ExpectSnapState(bool on, const char* caption) {
-        EXPECT_EQ(form->ScreenSnap(), on);
-        EXPECT_EQ(form->Snap1->isChecked(), on);
-        EXPECT_EQ(form->MenuCaption(form->Snap1), QString::fromUtf8(caption));
-        EXPECT_EQ(form->Snap1->text(), QStringLiteral("&") + QString::fromUtf8(caption));
+        EXPECT_EQ(parts->ScreenSnap(), on);
+        EXPECT_EQ(parts->Snap1->isChecked(), on);
+        EXPECT_EQ(parts->MenuCaption(parts->Snap1), QString::fromUtf8(caption));
+        EXPECT_EQ(parts->Snap1->text(), QStringLiteral("&") + QString::fromUtf8(caption));
         // The other items keep their captions and keys.
-        EXPECT_EQ(form->N1->text(), QString::fromUtf8(ui::texts::kN1Caption));
-        EXPECT_EQ(form->N3->text(), QString::fromUtf8(ui::texts::kN3Caption));
-        EXPECT_EQ(form->about1->text(), QStringLiteral("&about"));
+        EXPECT_EQ(parts->N1->text(), QString::fromUtf8(ui::texts::kN1Caption));
+        EXPECT_EQ(parts->N3->text(), QString::fromUtf8(ui::texts::kN3Caption));
+        EXPECT_EQ(parts->about1->text(), QStringLiteral("&about"));
     }
 };
 
@@ -47,19 +47,19 @@ TEST_F(MenuCommandsTest, SnapTurnsSnappingOnThenOffAndTheCaptionShowsTheState) {
     {
         SCOPED_TRACE("at start");
         ExpectSnapState(false, ui::texts::kSnapOff);
-        EXPECT_EQ(form->SnapBuffer(), 15);
+        EXPECT_EQ(parts->SnapBuffer(), 15);
     }
-    form->Snap1->trigger();
+    parts->Snap1->trigger();
     {
         SCOPED_TRACE("first choice");
         ExpectSnapState(true, ui::texts::kSnapOn);
     }
-    form->Snap1->trigger();
+    parts->Snap1->trigger();
     {
         SCOPED_TRACE("second choice");
         ExpectSnapState(false, ui::texts::kSnapOff);
     }
-    form->Snap1->trigger();
+    parts->Snap1->trigger();
     {
         SCOPED_TRACE("third choice");
         ExpectSnapState(true, ui::texts::kSnapOn);
@@ -70,10 +70,10 @@ TEST_F(MenuCommandsTest, SnapTurnsSnappingOnThenOffAndTheCaptionShowsTheState) {
 
 TEST_F(MenuCommandsTest, ClickingSnapOnTheMenuBarSwitchesSnapping) {
     ShowWindow();
-    const QPoint snap = form->MainMenu1->actionGeometry(form->Snap1).center();
-    QTest::mouseClick(form->MainMenu1, Qt::LeftButton, Qt::NoModifier, snap);
+    const QPoint snap = parts->MainMenu1->actionGeometry(parts->Snap1).center();
+    QTest::mouseClick(parts->MainMenu1, Qt::LeftButton, Qt::NoModifier, snap);
     ExpectSnapState(true, ui::texts::kSnapOn);
-    QTest::mouseClick(form->MainMenu1, Qt::LeftButton, Qt::NoModifier, snap);
+    QTest::mouseClick(parts->MainMenu1, Qt::LeftButton, Qt::NoModifier, snap);
     ExpectSnapState(false, ui::texts::kSnapOff);
 }
 
@@ -97,7 +97,7 @@ TEST_F(MenuCommandsTest, SwitchingSnappingOnDoesNotMoveTheWindow) {
     const QRect area = WorkArea();
     const QPoint nearCorner = area.topLeft() + QPoint(5, 7);
     ASSERT_EQ(MoveTo(nearCorner), nearCorner) << "with snapping off the window goes where asked";
-    form->Snap1->trigger();
+    parts->Snap1->trigger();
     QCoreApplication::processEvents();
     EXPECT_EQ(form->frameGeometry().topLeft(), nearCorner);
     // The next move snaps.
@@ -139,7 +139,7 @@ std::vector<MoveCase> EdgeMoves(QSize outer, QRect area) {
 
 TEST_F(MenuCommandsTest, WithSnappingOnAMoveNearAnEdgeLandsOnItWithTheSizeKept) {
     ShowWindow();
-    form->Snap1->trigger();
+    parts->Snap1->trigger();
     const QRect area = WorkArea();
     const QSize outer = form->frameGeometry().size();
     const QSize client = form->size();
@@ -156,16 +156,16 @@ TEST_F(MenuCommandsTest, WithSnappingOnAMoveNearAnEdgeLandsOnItWithTheSizeKept) 
 
 TEST_F(MenuCommandsTest, AMoveToTheOriginIsCarriedOutUnchanged) {
     ShowWindow();
-    form->Snap1->trigger();
+    parts->Snap1->trigger();
     MoveTo({200, 200});
     EXPECT_EQ(MoveTo({0, 0}), QPoint(0, 0));
 }
 
 TEST_F(MenuCommandsTest, WithSnappingOffTheWindowGoesWhereAskedEvenPartlyOffTheScreen) {
     ShowWindow();
-    form->Snap1->trigger();
-    form->Snap1->trigger(); // on, then off again
-    ASSERT_FALSE(form->ScreenSnap());
+    parts->Snap1->trigger();
+    parts->Snap1->trigger(); // on, then off again
+    ASSERT_FALSE(parts->ScreenSnap());
     const QRect area = WorkArea();
     std::vector<MoveCase> cases = EdgeMoves(form->frameGeometry().size(), area);
     cases.push_back(
@@ -186,46 +186,46 @@ TEST_F(MenuCommandsTest, AboutOpensRmTxtOfTheCurrentDirectoryEachTimeAnew) {
     folders.current = started.path();
     const QString firstPath = started.path() + QStringLiteral("/rm.txt");
     ASSERT_FALSE(QFile::exists(firstPath)) << "nothing checks that the readme exists";
-    EXPECT_TRUE(form->State.ReadmePath.isEmpty());
+    EXPECT_TRUE(parts->State.ReadmePath.isEmpty());
 
-    form->about1->trigger();
+    parts->about1->trigger();
     ASSERT_EQ(services.openedDocuments.size(), 1U);
     EXPECT_EQ(services.openedDocuments[0], firstPath);
-    EXPECT_EQ(form->State.ReadmePath, firstPath);
+    EXPECT_EQ(parts->State.ReadmePath, firstPath);
 
     // Asked again, it asks the desktop again.
-    form->about1->trigger();
+    parts->about1->trigger();
     ASSERT_EQ(services.openedDocuments.size(), 2U);
     EXPECT_EQ(services.openedDocuments[1], firstPath);
 
     // A confirmed save moves the current directory to the folder saved into; the readme is
     // then looked for there.
     ASSERT_TRUE(folders.SetCurrentDirectory(savedInto.path()));
-    form->about1->trigger();
+    parts->about1->trigger();
     const QString secondPath = savedInto.path() + QStringLiteral("/rm.txt");
     ASSERT_EQ(services.openedDocuments.size(), 3U);
     EXPECT_EQ(services.openedDocuments[2], secondPath);
-    EXPECT_EQ(form->State.ReadmePath, secondPath);
+    EXPECT_EQ(parts->State.ReadmePath, secondPath);
 
     EXPECT_TRUE(services.boxes.empty()) << "the command shows nothing of its own";
     EXPECT_EQ(services.beeps, 0);
-    EXPECT_FALSE(form->ScreenSnap());
+    EXPECT_FALSE(parts->ScreenSnap());
 }
 
 TEST_F(MenuCommandsTest, AboutAtTheRootPutsTwoSeparatorsBeforeTheFileName) {
     folders.current = QStringLiteral("/"); // as the system reports the root (test_paths)
-    form->about1->trigger();
+    parts->about1->trigger();
     ASSERT_EQ(services.openedDocuments.size(), 1U);
     EXPECT_EQ(services.openedDocuments[0], QStringLiteral("//rm.txt"));
-    EXPECT_EQ(form->State.ReadmePath, QStringLiteral("//rm.txt"));
+    EXPECT_EQ(parts->State.ReadmePath, QStringLiteral("//rm.txt"));
 }
 
 TEST_F(MenuCommandsTest, AboutOpensNothingWhenTheCurrentFolderIsGone) {
     folders.current.clear(); // as the system reports a removed folder (test_paths)
 
-    form->about1->trigger();
+    parts->about1->trigger();
     EXPECT_TRUE(services.openedDocuments.empty());
-    EXPECT_TRUE(form->State.ReadmePath.isEmpty());
+    EXPECT_TRUE(parts->State.ReadmePath.isEmpty());
     EXPECT_TRUE(services.boxes.empty());
 }
 
@@ -237,7 +237,7 @@ TEST_F(MenuCommandsTest, AltAChoosesAbout) {
     QTest::keyClick(form.get(), Qt::Key_A, Qt::AltModifier);
     ASSERT_EQ(services.openedDocuments.size(), 1U);
     EXPECT_EQ(services.openedDocuments[0], folder.path() + QStringLiteral("/rm.txt"));
-    EXPECT_FALSE(form->ScreenSnap()) << "Alt+A chooses nothing else";
+    EXPECT_FALSE(parts->ScreenSnap()) << "Alt+A chooses nothing else";
 }
 
 TEST(DocumentUrl, NamesTheLocalFileAlsoWithDoubledSeparators) {

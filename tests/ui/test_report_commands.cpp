@@ -3,16 +3,14 @@
 #include <QAction>
 #include <QDir>
 #include <QFile>
-#include <QFileDialog>
-#include <QLineEdit>
 #include <QMenuBar>
 #include <QPushButton>
-#include <QSignalSpy>
 #include <QTest>
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -54,36 +52,6 @@ std::vector<std::string> Names(const fs::path& folder) {
     return names;
 }
 
-// What the save dialog held when it was shown.
-struct DialogSnapshot {
-    QString title;
-    QString folder;
-    QString nameBox;
-    QStringList selected;
-    QString defaultSuffix;
-    QStringList nameFilters;
-    QFileDialog::AcceptMode acceptMode;
-    QFileDialog::FileMode fileMode;
-    bool widgetDialog;
-    bool asksBeforeReplacing;
-    bool resizable;
-};
-
-DialogSnapshot Snapshot(const QFileDialog& dialog) {
-    const auto* nameBox = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-    return {dialog.windowTitle(),
-            dialog.directory().absolutePath(),
-            nameBox != nullptr ? nameBox->text() : QStringLiteral("<no name box>"),
-            dialog.selectedFiles(),
-            dialog.defaultSuffix(),
-            dialog.nameFilters(),
-            dialog.acceptMode(),
-            dialog.fileMode(),
-            dialog.testOption(QFileDialog::DontUseNativeDialog),
-            !dialog.testOption(QFileDialog::DontConfirmOverwrite),
-            dialog.isSizeGripEnabled()};
-}
-
 class ReportCommandsTest : public testsupport::WindowTest {
 protected:
     // The six lines after start-up ("Chip", 150, 60, 25) in code page 1251, CR LF after each,
@@ -99,16 +67,16 @@ protected:
 
     // Presses OK, as the user does before saving.
     void Calculate() {
-        QTest::mouseClick(form->BitBtn1, Qt::LeftButton);
-        ASSERT_EQ(form->Memo1Text(), ChipStartText());
+        QTest::mouseClick(parts->BitBtn1, Qt::LeftButton);
+        ASSERT_EQ(parts->Memo1Text(), ChipStartText());
     }
 
     // Clicks a command on the menu bar.
     void ClickMenu(QAction* item) {
         ShowWindow();
-        const QRect place = form->MainMenu1->actionGeometry(item);
+        const QRect place = parts->MainMenu1->actionGeometry(item);
         ASSERT_FALSE(place.isEmpty());
-        QTest::mouseClick(form->MainMenu1, Qt::LeftButton, {}, place.center());
+        QTest::mouseClick(parts->MainMenu1, Qt::LeftButton, {}, place.center());
     }
 
     // Whether the window's current directory is `folder`.
@@ -127,23 +95,23 @@ protected:
 
 TEST_F(ReportCommandsTest, QuickSaveWritesTheSixLinesToTheRootFolderAndConfirms) {
     Calculate();
-    ClickMenu(form->N3);
+    ClickMenu(parts->N3);
 
     EXPECT_EQ(ReadBytes(Home() / "5-3-2024_9-7-3.txt"), ChipStartText());
     EXPECT_EQ(Names(Home()), std::vector<std::string>{"5-3-2024_9-7-3.txt"});
-    EXPECT_EQ(form->State.QuickSavePath, (Home() / "5-3-2024_9-7-3.txt").string());
+    EXPECT_EQ(parts->State.QuickSavePath, (Home() / "5-3-2024_9-7-3.txt").string());
     ASSERT_EQ(services.boxes.size(), 1u);
     EXPECT_EQ(services.boxes[0].kind, ShownBox::Kind::Message);
     EXPECT_EQ(services.boxes[0].title, platform::ApplicationTitle());
     EXPECT_EQ(services.boxes[0].text, Confirmation(Home()));
     EXPECT_EQ(services.boxes[0].owner, form.get());
     // The box and the calculation stay as they were; quick save leaves the directory alone.
-    EXPECT_EQ(form->Memo1Text(), ChipStartText());
+    EXPECT_EQ(parts->Memo1Text(), ChipStartText());
     EXPECT_TRUE(InDirectory(savedDirectory));
 }
 
 TEST_F(ReportCommandsTest, QuickSaveBeforeAnyCalculationWritesAnEmptyFileAndStillConfirms) {
-    ClickMenu(form->N3);
+    ClickMenu(parts->N3);
 
     ASSERT_TRUE(fs::is_regular_file(Home() / "5-3-2024_9-7-3.txt"));
     EXPECT_EQ(fs::file_size(Home() / "5-3-2024_9-7-3.txt"), 0u);
@@ -152,10 +120,10 @@ TEST_F(ReportCommandsTest, QuickSaveBeforeAnyCalculationWritesAnEmptyFileAndStil
 }
 
 TEST_F(ReportCommandsTest, QuickSaveInTheSameSecondReplacesTheFirstWithoutAQuestion) {
-    ClickMenu(form->N3);
+    ClickMenu(parts->N3);
     Calculate();
     now += 900ms;
-    ClickMenu(form->N3);
+    ClickMenu(parts->N3);
 
     EXPECT_EQ(ReadBytes(Home() / "5-3-2024_9-7-3.txt"), ChipStartText());
     EXPECT_EQ(Names(Home()), std::vector<std::string>{"5-3-2024_9-7-3.txt"});
@@ -164,12 +132,12 @@ TEST_F(ReportCommandsTest, QuickSaveInTheSameSecondReplacesTheFirstWithoutAQuest
 }
 
 TEST_F(ReportCommandsTest, EachSaveReadsTheClockOnce) {
-    ClickMenu(form->N3);
+    ClickMenu(parts->N3);
     EXPECT_EQ(clockReadings, 1);
-    services.saveDialogAnswer = [](QFileDialog&) {
-        return false;
+    services.saveDialogAnswer = [](const platform::SaveFileRequest&) {
+        return std::nullopt;
     };
-    ClickMenu(form->N1);
+    ClickMenu(parts->N1);
     EXPECT_EQ(clockReadings, 2);
 }
 
@@ -190,7 +158,7 @@ TEST_F(ReportCommandsTest, FailedQuickSaveShowsTheErrorAndNoConfirmation) {
         SCOPED_TRACE(c.homeFolder);
         services.boxes.clear();
         folders.root = c.homeFolder;
-        ClickMenu(form->N3);
+        ClickMenu(parts->N3);
 
         ASSERT_EQ(services.boxes.size(), 1u);
         EXPECT_EQ(services.boxes[0].kind, ShownBox::Kind::Error);
@@ -207,9 +175,9 @@ TEST_F(ReportCommandsTest, QuickSaveWritesIntoAHomeWhoseNameIsNotUtf8) {
     ASSERT_TRUE(fs::create_directory(folder));
     folders.root = RootName(folder);
     Calculate();
-    ClickMenu(form->N3);
+    ClickMenu(parts->N3);
 
-    EXPECT_EQ(form->State.QuickSavePath, (folder / "5-3-2024_9-7-3.txt").string());
+    EXPECT_EQ(parts->State.QuickSavePath, (folder / "5-3-2024_9-7-3.txt").string());
     EXPECT_EQ(ReadBytes(folder / "5-3-2024_9-7-3.txt"), ChipStartText());
     ASSERT_EQ(services.boxes.size(), 1u);
     EXPECT_EQ(services.boxes[0].text, Confirmation(folder));
@@ -219,7 +187,7 @@ TEST_F(ReportCommandsTest, QuickSaveConfirmationNamesTheFolderAsTheSystemWritesI
     // The root folder comes with its closing separator (test_paths); the folder is named
     // without it.
     folders.root = RootName(Home());
-    ClickMenu(form->N3);
+    ClickMenu(parts->N3);
 
     ASSERT_EQ(services.boxes.size(), 1u);
     EXPECT_EQ(services.boxes[0].kind, ShownBox::Kind::Message);
@@ -227,38 +195,35 @@ TEST_F(ReportCommandsTest, QuickSaveConfirmationNamesTheFolderAsTheSystemWritesI
 }
 
 // ---- The save dialog -----------------------------------------------------------------
+// What the dialog itself does with a name (the default suffix, the creation question) is
+// platform::QtSaveDialog's, tested in tests/platform/test_save_dialog.cpp; here the desktop's
+// answer is the fake's.
 
 TEST_F(ReportCommandsTest, SaveDialogProposesTheTimeStampInTheRootFolderWithItsSettings) {
-    std::vector<DialogSnapshot> shown;
-    services.saveDialogAnswer = [&](QFileDialog& dialog) {
-        shown.push_back(Snapshot(dialog));
-        return false;
+    services.saveDialogAnswer = [](const platform::SaveFileRequest&) {
+        return std::nullopt;
     };
-    ClickMenu(form->N1);
+    ClickMenu(parts->N1);
 
-    ASSERT_EQ(shown.size(), 1u);
-    const DialogSnapshot& dialog = shown[0];
-    EXPECT_EQ(dialog.title, kDialogTitle);
-    EXPECT_EQ(QDir(dialog.folder), QDir(home.path()));
-    EXPECT_EQ(dialog.nameBox, QStringLiteral("5-3-2024_9-7-3"));
-    EXPECT_EQ(dialog.selected, QStringList{HomeFile("5-3-2024_9-7-3.txt")});
-    EXPECT_EQ(dialog.defaultSuffix, QStringLiteral("txt"));
-    EXPECT_TRUE(dialog.nameFilters.isEmpty()) << dialog.nameFilters.join(u';').toStdString();
-    EXPECT_EQ(dialog.acceptMode, QFileDialog::AcceptSave);
-    EXPECT_EQ(dialog.fileMode, QFileDialog::AnyFile);
-    EXPECT_TRUE(dialog.widgetDialog);
-    EXPECT_FALSE(dialog.asksBeforeReplacing);
-    EXPECT_TRUE(dialog.resizable);
+    ASSERT_EQ(services.saveDialogs.size(), 1u);
+    EXPECT_EQ(services.saveDialogs[0].owner, form.get());
+    const platform::SaveFileRequest& asked = services.saveDialogs[0].request;
+    EXPECT_EQ(asked.title, kDialogTitle);
+    EXPECT_EQ(QDir(asked.folder), QDir(home.path()));
+    EXPECT_EQ(asked.fileName, QStringLiteral("5-3-2024_9-7-3"));
+    EXPECT_EQ(asked.defaultSuffix, QStringLiteral("txt"));
+    EXPECT_TRUE(asked.nameFilters.isEmpty()) << asked.nameFilters.join(u';').toStdString();
+    EXPECT_EQ(asked.createQuestion, QString::fromUtf8(ui::texts::kCreateQuestion));
 }
 
 TEST_F(ReportCommandsTest, CancelledDialogWritesNothingAndShowsNothing) {
     Calculate();
-    services.saveDialogAnswer = [](QFileDialog&) {
-        return false;
+    services.saveDialogAnswer = [](const platform::SaveFileRequest&) {
+        return std::nullopt;
     };
-    ClickMenu(form->N1);
+    ClickMenu(parts->N1);
 
-    EXPECT_EQ(services.saveDialogsShown, 1);
+    EXPECT_EQ(services.saveDialogs.size(), 1u);
     EXPECT_TRUE(Names(Home()).empty());
     EXPECT_TRUE(services.boxes.empty());
     EXPECT_TRUE(InDirectory(savedDirectory));
@@ -266,43 +231,39 @@ TEST_F(ReportCommandsTest, CancelledDialogWritesNothingAndShowsNothing) {
 
 TEST_F(ReportCommandsTest, ConfirmedDialogWritesTheFileAndMovesTheCurrentDirectory) {
     ASSERT_TRUE(QDir(home.path()).mkpath(QStringLiteral("reports")));
+    std::ofstream(Home() / "reports/old.log", std::ios::binary) << std::string(3000, 'o');
     Calculate();
     struct Case {
-        std::string chosen; // what the user picks, relative to the home folder
-        std::string written;
+        std::string chosen; // the file the user confirms, relative to the home folder
         std::string folder;
     };
     const Case cases[] = {
-        {"", "5-3-2024_9-7-3.txt", ""},                          // the proposed name as it stands
-        {"reports/notes", "reports/notes.txt", "reports"},       // no extension: ".txt" is added
-        {"reports/result.log", "reports/result.log", "reports"}, // its own extension stays
+        {"5-3-2024_9-7-3.txt", ""},        // the proposed name as it stands
+        {"reports/result.log", "reports"}, // a new file in another folder
+        {"reports/old.log", "reports"},    // an existing file is replaced
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.written);
+        SCOPED_TRACE(c.chosen);
         folders.current = QString::fromStdString(savedDirectory.string());
-        services.saveDialogAnswer = [&](QFileDialog& dialog) {
-            if (!c.chosen.empty()) {
-                dialog.selectFile(HomeFile(c.chosen));
-            }
-            return true;
+        services.saveDialogAnswer = [&](const platform::SaveFileRequest&) {
+            return HomeFile(c.chosen);
         };
-        ClickMenu(form->N1);
+        ClickMenu(parts->N1);
 
-        EXPECT_EQ(ReadBytes(Home() / c.written), ChipStartText());
+        EXPECT_EQ(ReadBytes(Home() / c.chosen), ChipStartText());
         EXPECT_TRUE(InDirectory(Home() / c.folder));
     }
     EXPECT_TRUE(services.boxes.empty()) << "a successful save shows no message";
     EXPECT_EQ(Names(Home()), (std::vector<std::string>{"5-3-2024_9-7-3.txt", "reports"}));
-    EXPECT_EQ(Names(Home() / "reports"), (std::vector<std::string>{"notes.txt", "result.log"}));
+    EXPECT_EQ(Names(Home() / "reports"), (std::vector<std::string>{"old.log", "result.log"}));
 }
 
 TEST_F(ReportCommandsTest, ConfirmedSaveThatFailsShowsTheErrorAndStillMovesTheDirectory) {
     ASSERT_TRUE(QDir(home.path()).mkpath(QStringLiteral("reports/taken.txt")));
-    services.saveDialogAnswer = [&](QFileDialog& dialog) {
-        dialog.selectFile(HomeFile("reports/taken.txt"));
-        return true;
+    services.saveDialogAnswer = [&](const platform::SaveFileRequest&) {
+        return HomeFile("reports/taken.txt");
     };
-    ClickMenu(form->N1);
+    ClickMenu(parts->N1);
 
     ASSERT_EQ(services.boxes.size(), 1u);
     EXPECT_EQ(services.boxes[0].kind, ShownBox::Kind::Error);
@@ -313,117 +274,43 @@ TEST_F(ReportCommandsTest, ConfirmedSaveThatFailsShowsTheErrorAndStillMovesTheDi
 
 TEST_F(ReportCommandsTest, OpeningAgainProposesAFreshStemNotTheLastPath) {
     ASSERT_TRUE(QDir(home.path()).mkpath(QStringLiteral("reports")));
-    std::vector<DialogSnapshot> shown;
-    services.saveDialogAnswer = [&](QFileDialog& dialog) {
-        shown.push_back(Snapshot(dialog));
-        dialog.selectFile(HomeFile("reports/chosen.txt"));
-        return true;
+    services.saveDialogAnswer = [&](const platform::SaveFileRequest&) {
+        return HomeFile("reports/chosen.txt");
     };
-    ClickMenu(form->N1);
+    ClickMenu(parts->N1);
     now += 1h + 2min + 3s;
-    ClickMenu(form->N1);
-    services.saveDialogAnswer = [&](QFileDialog& dialog) {
-        shown.push_back(Snapshot(dialog));
-        return false;
+    ClickMenu(parts->N1);
+    services.saveDialogAnswer = [&](const platform::SaveFileRequest&) {
+        return std::nullopt;
     };
     now += 1s;
-    ClickMenu(form->N1);
+    ClickMenu(parts->N1);
 
-    ASSERT_EQ(shown.size(), 3u);
+    ASSERT_EQ(services.saveDialogs.size(), 3u);
     const char* stems[] = {"5-3-2024_9-7-3", "5-3-2024_10-9-6", "5-3-2024_10-9-7"};
-    for (std::size_t i = 0; i < shown.size(); ++i) {
+    for (std::size_t i = 0; i < services.saveDialogs.size(); ++i) {
         SCOPED_TRACE(i);
-        EXPECT_EQ(shown[i].nameBox, QString::fromLatin1(stems[i]));
-        EXPECT_EQ(QDir(shown[i].folder), QDir(home.path()));
-        EXPECT_EQ(shown[i].selected, QStringList{HomeFile(std::string(stems[i]) + ".txt")});
+        const platform::SaveFileRequest& asked = services.saveDialogs[i].request;
+        EXPECT_EQ(asked.fileName, QString::fromLatin1(stems[i]));
+        EXPECT_EQ(QDir(asked.folder), QDir(home.path()));
     }
 }
 
-TEST_F(ReportCommandsTest, ExistingFileIsReplacedWithoutAQuestion) {
-    std::ofstream(Home() / "old.txt", std::ios::binary) << std::string(3000, 'o') << "TAIL";
-    Calculate();
-    bool accepted = false;
-    services.saveDialogAnswer = [&](QFileDialog& dialog) {
-        dialog.selectFile(HomeFile("old.txt"));
-        static_cast<QDialog&>(dialog).accept(); // an unset yesNoAnswer fails on any question
-        accepted = dialog.result() == QDialog::Accepted;
-        return accepted;
-    };
-    ClickMenu(form->N1);
-
-    EXPECT_TRUE(accepted);
-    EXPECT_TRUE(services.questions.empty());
-    EXPECT_EQ(ReadBytes(Home() / "old.txt"), ChipStartText());
-    EXPECT_TRUE(services.boxes.empty());
-}
-
-TEST_F(ReportCommandsTest, NewFileIsCreatedOnlyAfterTheUserAgrees) {
-    Calculate();
-    std::vector<bool> answers = {false, true};
-    services.yesNoAnswer = [&](const QString&) {
-        const bool answer = answers.front();
-        answers.erase(answers.begin());
-        return answer;
-    };
-    bool openAfterNo = false;
-    services.saveDialogAnswer = [&](QFileDialog& dialog) {
-        QSignalSpy accepted(&dialog, &QDialog::accepted);
-        // The user types a name of a file that does not exist yet and confirms.
-        auto* nameBox = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-        if (nameBox == nullptr) {
-            ADD_FAILURE() << "the dialog has no name box";
-            return false;
-        }
-        nameBox->clear();
-        QTest::keyClicks(nameBox, QStringLiteral("fresh"));
-        static_cast<QDialog&>(dialog).accept();
-        openAfterNo = accepted.isEmpty();
-        static_cast<QDialog&>(dialog).accept();
-        return accepted.size() == 1;
-    };
-    ClickMenu(form->N1);
-
-    EXPECT_TRUE(openAfterNo) << "answering No must keep the dialog open";
-    ASSERT_EQ(services.questions.size(), 2u);
-    for (const ShownBox& question : services.questions) {
-        EXPECT_EQ(question.title, kDialogTitle);
-        EXPECT_EQ(question.owner, form->SaveDialog1);
-        EXPECT_EQ(question.text,
-                  QString::fromUtf8(ui::texts::kCreateQuestion).arg(QStringLiteral("fresh.txt")));
-    }
-    EXPECT_EQ(ReadBytes(Home() / "fresh.txt"), ChipStartText());
-    EXPECT_TRUE(services.boxes.empty());
-}
-
-TEST_F(ReportCommandsTest, ANameTheSystemCannotTakeClosesTheDialogAndShowsInvalidFilename) {
+TEST_F(ReportCommandsTest, ANameTheSystemCannotTakeShowsInvalidFilename) {
     // A name longer than a folder allows (256 letters, and ".txt" added), and one with a line
-    // break pasted into it: after the creation question the error box says why, and nothing is
-    // written.
-    const QString names[] = {QString(256, u'n'), QStringLiteral("report\n")};
+    // break pasted into it, as Qt's dialog confirms them once the user agreed to create the
+    // file: the error box says why, and nothing is written.
+    const QString names[] = {QString(256, u'n') + QStringLiteral(".txt"),
+                             QStringLiteral("report\n.txt")};
     Calculate();
     for (const QString& name : names) {
         SCOPED_TRACE(name.size());
         services.boxes.clear();
-        services.questions.clear();
-        services.yesNoAnswer = [](const QString&) {
-            return true;
+        services.saveDialogAnswer = [&](const platform::SaveFileRequest&) {
+            return home.path() + u'/' + name;
         };
-        bool accepted = false;
-        services.saveDialogAnswer = [&](QFileDialog& dialog) {
-            auto* nameBox = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-            if (nameBox == nullptr) {
-                ADD_FAILURE() << "the dialog has no name box";
-                return false;
-            }
-            nameBox->setText(name);
-            static_cast<QDialog&>(dialog).accept();
-            accepted = dialog.result() == QDialog::Accepted;
-            return accepted;
-        };
-        ClickMenu(form->N1);
+        ClickMenu(parts->N1);
 
-        EXPECT_TRUE(accepted) << "the dialog closes once the user agreed to create the file";
-        EXPECT_EQ(services.questions.size(), 1u);
         ASSERT_EQ(services.boxes.size(), 1u);
         EXPECT_EQ(services.boxes[0].kind, ShownBox::Kind::Error);
         EXPECT_EQ(services.boxes[0].text, QStringLiteral("Invalid filename."));

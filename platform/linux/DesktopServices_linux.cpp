@@ -2,7 +2,6 @@
 
 #include <QApplication>
 #include <QDesktopServices>
-#include <QFileDialog>
 #include <QGridLayout>
 #include <QLabel>
 #include <QMessageBox>
@@ -134,9 +133,11 @@ void DesktopServices::ShowMessageBox(QWidget* owner, const QString& title, const
     box.exec();
 }
 
-bool DesktopServices::ExecSaveDialog(QFileDialog& dialog) {
-    const BoxScope scope(dialog.parentWidget());
-    return dialog.exec() == QDialog::Accepted;
+std::optional<QString> DesktopServices::AskSaveFileName(QWidget* owner,
+                                                        const SaveFileRequest& request) {
+    QtSaveDialog& dialog = PreparedDialog(saveDialog_, *this, owner, request);
+    const BoxScope scope(owner);
+    return dialog.Ask();
 }
 
 bool DesktopServices::AskYesNo(QWidget* owner, const QString& title, const QString& text) {
