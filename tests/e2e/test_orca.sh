@@ -5,6 +5,8 @@
 #
 # - Tab into the height field: a spin button named by its label with its whole value, once,
 #   and nothing of its selection; leaving it says nothing of the selection either.
+# - Where-am-I in a field: its name, role and value (Orca's own repetition of a label that is
+#   also the name, as for a stock spin box, aside).
 # - Up there: the new value.
 # - A number out of range, then Tab: the correction with the field's name, before the next
 #   field; a field emptied is heard as empty.
@@ -184,6 +186,21 @@ expect_not_said "Tab into the height field" "^15( |$)"
 expect_not_said "Tab into the height field" "^150$"
 expect_not_said "Tab into the height field" "^выделен$"
 expect_event "the field's focus" $'^focus:\tspin button\t'"$height"
+# Where-am-I (KP_Enter): the field's name, its role and its value, and nothing else. Orca 43
+# speaks a spin button's label and then its name there, even when they are the same words (on
+# entry it leaves the name out when it repeats the label): a stock spin box with its label's
+# buddy is heard as "Рост чела кнопка вращения Рост чела 150." too. The name once, as a later
+# Orca may say it, is right as well.
+where_am_i() {
+    mark
+    e2e_key KP_Enter
+    expect_said "where-am-I in the field $1" "^$1 кнопка вращения"
+    said_since_mark | grep -qE -- "^$1 кнопка вращения ($1 )?$2\.?$" || {
+        said_since_mark | sed 's/^/    /' >&2
+        e2e_fail "where-am-I did not say the field $1, its role and its value $2 alone"
+    }
+}
+where_am_i "$height" 150
 
 mark
 e2e_key Up
@@ -208,6 +225,7 @@ if said_since_mark | sed -n "/^уведомление $height$corrected/,\$p" | 
     said_since_mark | sed 's/^/    /' >&2
     e2e_fail "leaving the height field said its selection or a bare number"
 fi
+where_am_i "$mass" 60
 # Emptied: heard as empty, not as the minimum it reads as.
 mark
 e2e_key ctrl+a BackSpace
