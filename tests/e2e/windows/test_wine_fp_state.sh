@@ -17,81 +17,14 @@ if [ $# -ne 4 ]; then
     echo "usage: $0 <dist folder> <wine_probe.exe> <hostile_fp_launcher.exe> <hostile_fp_state.dll>" >&2
     exit 2
 fi
-dist=$(realpath "$1")
-probe=$(realpath "$2")
+name="test_wine_fp_state"
+source "$(dirname "$0")/wine_desktop.sh" "$1" "$2"
 launcher=$(realpath "$3")
 hook=$(realpath "$4")
-root="$(cd "$(dirname "$0")/../../.." && pwd)"
-wine_run="$root/scripts/wine-run.sh"
-name="test_wine_fp_state"
-source "$root/tests/e2e/texts.sh"
-caption=$(e2e_text Caption)
-title="rescuers"
 states=(X87Precision53Bits X87Precision24Bits RoundingTowardZero RoundingDownward RoundingUpward)
 # h m l of Chip, the character the window starts with: rows of tests/golden/calculations.tsv.
 inputs=("140 30 20" "229 170 21")
-
-# The prefix of the other test of the packaged program (test_wine_program.sh): its desktop and
-# regional settings are set the same way here.
-export RESCUERS_WINEPREFIX="${RESCUERS_WINE_DESKTOP_PREFIX:-${XDG_CACHE_HOME:-$HOME/.cache}/rescuers/wine-desktop}"
-tmp=$(mktemp -d "${TMPDIR:-/tmp}/rescuers-wine-fp.XXXXXX")
-xvfb_pid=""
-app_pid=""
-
-log() { echo "[$name] $*"; }
-fail() {
-    echo "[$name] FAIL: $*" >&2
-    if [ -n "${DISPLAY:-}" ]; then
-        import -window root "$tmp/failure.png" 2>/dev/null &&
-            cp "$tmp/failure.png" "${TMPDIR:-/tmp}/${name}_failure.png" &&
-            echo "[$name] screen at failure: ${TMPDIR:-/tmp}/${name}_failure.png" >&2
-    fi
-    [ -s "$tmp/rescuers.log" ] && sed 's/^/    /' "$tmp/rescuers.log" >&2
-    exit 1
-}
-cleanup() {
-    local status=$?
-    if [ -n "$app_pid" ] && kill -0 "$app_pid" 2>/dev/null; then kill "$app_pid" 2>/dev/null || true; fi
-    WINEPREFIX="$RESCUERS_WINEPREFIX" /usr/lib/wine/wineserver -k 2>/dev/null || true
-    if [ -n "$xvfb_pid" ]; then kill "$xvfb_pid" 2>/dev/null || true; fi
-    rm -rf "$tmp"
-    exit "$status"
-}
-trap cleanup EXIT
-
-# poll SECONDS COMMAND...: runs COMMAND every 50 ms until it succeeds or SECONDS pass.
-poll() {
-    local deadline=$((${EPOCHREALTIME/./} + $1 * 1000000))
-    shift
-    until "$@" >/dev/null 2>&1; do
-        [ "${EPOCHREALTIME/./}" -gt "$deadline" ] && return 1
-        sleep 0.05
-    done
-}
-wine() { LC_ALL=ru_RU.UTF-8 "$wine_run" "$@" 2>>"$tmp/wine.log"; }
-probe() { wine "$probe" "$@" | tr -d '\r'; }
-windows_path() { local p="${1//\//\\}"; printf 'Z:%s' "$p"; }
-
-# ---- The X server and the Wine desktop -------------------------------------------------------
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>"$tmp/display" \
-    >"$tmp/xvfb.log" 2>&1 &
-xvfb_pid=$!
-poll 15 grep -q '^[0-9]' "$tmp/display" || fail "Xvfb chose no display"
-display=$(head -n1 "$tmp/display") || fail "the display's number could not be read"
-export DISPLAY=":$display"
-poll 15 xdpyinfo || fail "Xvfb does not answer on $DISPLAY"
-
-wine reg add 'HKCU\Software\Wine\Explorer' /v Desktop /d Default /f >/dev/null ||
-    fail "the Wine desktop could not be chosen (wine.log: $(tail -n3 "$tmp/wine.log"))"
-wine reg add 'HKCU\Software\Wine\Explorer\Desktops' /v Default /d 1024x768 /f >/dev/null ||
-    fail "the Wine desktop's size could not be set"
-wine reg delete 'HKCU\Control Panel\International' /f >/dev/null 2>&1 || true
-WINEPREFIX="$RESCUERS_WINEPREFIX" /usr/lib/wine/wineserver -w ||
-    fail "the Wine processes of the set-up did not end"
-profile_unix="$RESCUERS_WINEPREFIX/drive_c/users/${USER:-$(id -un)}"
-profile_windows="C:\\users\\${USER:-$(id -un)}"
-mkdir -p "$profile_unix"
-rm -f "$profile_unix"/*.txt
+wine_desktop_start
 
 # The golden row's six lines for Chip and h m l with ",", in code page 1251 with CR LF.
 golden() {
@@ -102,16 +35,7 @@ golden() {
         sed 's/$/\r/' | iconv -f UTF-8 -t CP1251
 }
 
-zip=$(ls "$dist"/rescuers-*-win64.zip) || fail "no zip package in $dist"
-unzip -q "$zip" -d "$tmp/app" || fail "$zip could not be unpacked"
-program=$(ls "$tmp"/app/rescuers-*-win64/rescuers.exe) || fail "the zip holds no rescuers.exe"
-
-find_desktop() {
-    desktop=$(xdotool search --onlyvisible --name ' - Wine desktop$' | head -n1) &&
-        [ -n "$desktop" ] && desktop_info=$(xwininfo -id "$desktop") &&
-        grep -q 'Width: 1024$' <<<"$desktop_info" && grep -q 'Height: 768$' <<<"$desktop_info"
-}
-key() { xdotool key --clearmodifiers "$@" || fail "the keys $* could not be sent"; }
+unpack_program
 
 # start STATE: the program with the hook, its window on the desktop and focused.
 start() {
@@ -130,16 +54,7 @@ start() {
     main_thread=$(grep -m1 '^hostile_fp_launcher: hooked the main thread ' "$tmp/rescuers.log" |
         tr -d '\r' | awk '{print $NF}')
     [ -n "$main_thread" ] || fail "the launcher did not say which thread it hooked"
-    desktop=""
-    desktop_info=""
-    poll 30 find_desktop ||
-        fail "no shown 1024x768 Wine desktop window on $DISPLAY (${desktop:-none}: $desktop_info)"
-    dx=$(awk '/Absolute upper-left X/{print $NF}' <<<"$desktop_info")
-    dy=$(awk '/Absolute upper-left Y/{print $NF}' <<<"$desktop_info")
-    if [ -z "$dx" ] || [ -z "$dy" ]; then fail "the Wine desktop's place is unknown: $desktop_info"; fi
-    xdotool mousemove $((dx + x + w / 2)) $((dy + y + 8)) click 1 ||
-        fail "the click on the window's caption bar could not be made"
-    xdotool windowfocus --sync "$desktop" || fail "the Wine desktop did not take the keyboard focus"
+    focus_window "$x" "$y" "$w"
 }
 
 # stop: Alt+F4 closes the program (given again if a loaded machine lost the key); the Wine

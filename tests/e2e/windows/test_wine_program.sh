@@ -25,96 +25,12 @@ if [ $# -ne 2 ]; then
     echo "usage: $0 <dist folder> <wine_probe.exe>" >&2
     exit 2
 fi
-dist=$(realpath "$1")
-probe=$(realpath "$2")
-root="$(cd "$(dirname "$0")/../../.." && pwd)"
-wine_run="$root/scripts/wine-run.sh"
 name="test_wine_program"
-# The window's own texts (e2e_text KEY), as the end-to-end scripts on Linux read them.
-source "$root/tests/e2e/texts.sh"
-caption=$(e2e_text Caption)
-title="rescuers"
-
-# A Wine prefix of its own: the virtual desktop and the regional settings set here must not
-# reach the other tests' programs.
-export RESCUERS_WINEPREFIX="${RESCUERS_WINE_DESKTOP_PREFIX:-${XDG_CACHE_HOME:-$HOME/.cache}/rescuers/wine-desktop}"
-tmp=$(mktemp -d "${TMPDIR:-/tmp}/rescuers-wine.XXXXXX")
-xvfb_pid=""
-app_pid=""
-
-log() { echo "[$name] $*"; }
-fail() {
-    echo "[$name] FAIL: $*" >&2
-    if [ -n "${DISPLAY:-}" ]; then
-        import -window root "$tmp/failure.png" 2>/dev/null &&
-            cp "$tmp/failure.png" "${TMPDIR:-/tmp}/${name}_failure.png" &&
-            echo "[$name] screen at failure: ${TMPDIR:-/tmp}/${name}_failure.png" >&2
-    fi
-    [ -s "$tmp/rescuers.log" ] && sed 's/^/    /' "$tmp/rescuers.log" >&2
-    exit 1
-}
-cleanup() {
-    local status=$?
-    if [ -n "$app_pid" ] && kill -0 "$app_pid" 2>/dev/null; then kill "$app_pid" 2>/dev/null || true; fi
-    WINEPREFIX="$RESCUERS_WINEPREFIX" /usr/lib/wine/wineserver -k 2>/dev/null || true
-    if [ -n "$xvfb_pid" ]; then kill "$xvfb_pid" 2>/dev/null || true; fi
-    rm -rf "$tmp"
-    exit "$status"
-}
-trap cleanup EXIT
-
-# poll SECONDS COMMAND...: runs COMMAND every 50 ms until it succeeds or SECONDS pass.
-poll() {
-    local deadline=$((${EPOCHREALTIME/./} + $1 * 1000000))
-    shift
-    until "$@" >/dev/null 2>&1; do
-        [ "${EPOCHREALTIME/./}" -gt "$deadline" ] && return 1
-        sleep 0.05
-    done
-}
-# Every Wine process of the test runs in the same locale: Wine writes the regional settings
-# anew when a process starts in another one.
-wine() { LC_ALL=ru_RU.UTF-8 "$wine_run" "$@" 2>>"$tmp/wine.log"; }
-probe() { wine "$probe" "$@" | tr -d '\r'; }
-
-# ---- The X server and the Wine desktop -------------------------------------------------------
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>"$tmp/display" \
-    >"$tmp/xvfb.log" 2>&1 &
-xvfb_pid=$!
-poll 15 grep -q '^[0-9]' "$tmp/display" || fail "Xvfb chose no display"
-export DISPLAY=":$(head -n1 "$tmp/display")"
-poll 15 xdpyinfo || fail "Xvfb does not answer on $DISPLAY"
-
-# The first of these makes the prefix when there is none yet.
-wine reg add 'HKCU\Software\Wine\Explorer' /v Desktop /d Default /f >/dev/null ||
-    fail "the Wine desktop could not be chosen (wine.log: $(tail -n3 "$tmp/wine.log"))"
-wine reg add 'HKCU\Software\Wine\Explorer\Desktops' /v Default /d 1024x768 /f >/dev/null ||
-    fail "the Wine desktop's size could not be set"
-wine reg add 'HKCU\Control Panel\Desktop' /v DragFullWindows /d 1 /f >/dev/null ||
-    fail "dragging with the full window could not be set"
-# The desktop at 100 % (an earlier run may have stopped at 200 %).
-set_dpi() {
-    wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$1" /f >/dev/null &&
-        wine reg add 'HKLM\System\CurrentControlSet\Hardware Profiles\Current\Software\Fonts' \
-            /v LogPixels /t REG_DWORD /d "$1" /f >/dev/null
-}
-set_dpi 96 || fail "the desktop's dots per inch could not be set to 96"
-# The regional settings start from the locale again (a change of an earlier run is dropped).
-wine reg delete 'HKCU\Control Panel\International' /f >/dev/null 2>&1 || true
-# The program starts only once every Wine process of the set-up has ended: a desktop that one
-# of them opened before the settings above were complete (in a new prefix none are there yet)
-# would otherwise be the one the program's window lands in.
-WINEPREFIX="$RESCUERS_WINEPREFIX" /usr/lib/wine/wineserver -w ||
-    fail "the Wine processes of the set-up did not end"
-profile_unix="$RESCUERS_WINEPREFIX/drive_c/users/${USER:-$(id -un)}"
-profile_windows="C:\\users\\${USER:-$(id -un)}"
-mkdir -p "$profile_unix"
-rm -f "$profile_unix"/*.txt
+source "$(dirname "$0")/wine_desktop.sh" "$1" "$2"
+wine_desktop_start
 
 # ---- 1. The window ---------------------------------------------------------------------------
-zip=$(ls "$dist"/rescuers-*-win64.zip) || fail "no zip package in $dist"
-unzip -q "$zip" -d "$tmp/app" || fail "$zip could not be unpacked"
-program=$(ls "$tmp"/app/rescuers-*-win64/rescuers.exe) || fail "the zip holds no rescuers.exe"
+unpack_program
 LC_ALL=ru_RU.UTF-8 RESCUERS_WINE_BARE=1 "$wine_run" "$program" >"$tmp/rescuers.log" 2>&1 &
 app_pid=$!
 read -r x y w h < <(probe window "$caption" 90) ||
@@ -125,24 +41,7 @@ read -r _ _ client_w client_h dpi < <(probe client "$caption" 5) ||
 [ "$dpi" = 96 ] || fail "the window is at $dpi dots per inch, not 96"
 log "client area ${client_w}x$client_h at 96 dots per inch"
 
-# The desktop's X window, shown, 1024 x 768: the one the program's window stands in.
-find_desktop() {
-    desktop=$(xdotool search --onlyvisible --name ' - Wine desktop$' | head -n1) &&
-        [ -n "$desktop" ] && desktop_info=$(xwininfo -id "$desktop") &&
-        grep -q 'Width: 1024$' <<<"$desktop_info" && grep -q 'Height: 768$' <<<"$desktop_info"
-}
-desktop=""
-desktop_info=""
-poll 30 find_desktop ||
-    fail "no shown 1024x768 Wine desktop window on $DISPLAY (${desktop:-none}: $desktop_info)"
-dx=$(awk '/Absolute upper-left X/{print $NF}' <<<"$desktop_info")
-dy=$(awk '/Absolute upper-left Y/{print $NF}' <<<"$desktop_info")
-if [ -z "$dx" ] || [ -z "$dy" ]; then fail "the Wine desktop's place is unknown: $desktop_info"; fi
-xdotool mousemove $((dx + x + w / 2)) $((dy + y + 8)) click 1 || # the caption bar
-    fail "the click on the window's caption bar could not be made"
-xdotool windowfocus --sync "$desktop" || fail "the Wine desktop did not take the keyboard focus"
-
-key() { xdotool key --clearmodifiers "$@" || fail "the keys $* could not be sent"; }
+focus_window "$x" "$y" "$w"
 
 # Enter in the result box calculates. (The box is clicked first: after a message box that the
 # probe closed, Wine leaves the keyboard elsewhere.)
@@ -339,12 +238,7 @@ read -r x y w h < <(probe window "$caption" 90) ||
 read -r cx cy client_w2 client_h2 dpi < <(probe client "$caption" 5) ||
     fail "at 200 % the window's client area could not be read"
 [ "$dpi" = 192 ] || fail "at 200 % the window is at $dpi dots per inch, not 192"
-poll 30 find_desktop || fail "at 200 % no shown 1024x768 Wine desktop window on $DISPLAY"
-dx=$(awk '/Absolute upper-left X/{print $NF}' <<<"$desktop_info")
-dy=$(awk '/Absolute upper-left Y/{print $NF}' <<<"$desktop_info")
-xdotool mousemove $((dx + x + w / 2)) $((dy + y + 8)) click 1 ||
-    fail "the click on the window's caption bar could not be made"
-xdotool windowfocus --sync "$desktop" || fail "the Wine desktop did not take the keyboard focus"
+focus_window "$x" "$y" "$w"
 calculate
 client_h_now=$client_h2
 BOX=""
