@@ -6,13 +6,11 @@
 
 namespace platform {
 
-QtSaveDialog::QtSaveDialog(Services& services, QWidget* parent, const SaveFileRequest& request)
+QtSaveDialog::QtSaveDialog(Services& services, QWidget* parent)
     : QFileDialog(parent)
-    , services_(services) {
-    ApplySettings(request);
-}
+    , services_(services) {}
 
-void QtSaveDialog::ApplySettings(const SaveFileRequest& request) {
+void QtSaveDialog::Prepare(const SaveFileRequest& request) {
     setOption(QFileDialog::DontUseNativeDialog, true);
     setOption(QFileDialog::DontConfirmOverwrite, true);
     setAcceptMode(QFileDialog::AcceptSave);
@@ -23,10 +21,6 @@ void QtSaveDialog::ApplySettings(const SaveFileRequest& request) {
     setSizeGripEnabled(true);
     setWindowModality(Qt::ApplicationModal);
     createQuestion_ = request.createQuestion;
-}
-
-void QtSaveDialog::Prepare(const SaveFileRequest& request) {
-    ApplySettings(request);
     setDirectory(request.folder);
     selectFile(request.fileName);
 }
@@ -46,7 +40,7 @@ QtSaveDialog& PreparedDialog(QPointer<QtSaveDialog>& kept, Services& services, Q
                              const SaveFileRequest& request) {
     QtSaveDialog* dialog = kept.data();
     if (dialog == nullptr || dialog->parent() != owner) {
-        dialog = new QtSaveDialog(services, owner, request);
+        dialog = new QtSaveDialog(services, owner);
         kept = dialog;
     }
     dialog->Prepare(request);

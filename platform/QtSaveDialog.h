@@ -12,8 +12,8 @@ namespace platform {
 
 class QtSaveDialog : public QFileDialog {
 public:
-    // The creation question goes through `services`.
-    QtSaveDialog(Services& services, QWidget* parent, const SaveFileRequest& request);
+    // The creation question goes through `services`. Prepare sets the dialog up before use.
+    QtSaveDialog(Services& services, QWidget* parent);
 
     // Sets the dialog up for one opening: its settings, the request's folder and the name it
     // proposes (a fresh name every time, never the path confirmed last time).
@@ -30,8 +30,6 @@ public:
     void done(int result) override;
 
 private:
-    void ApplySettings(const SaveFileRequest& request);
-
     Services& services_;
     QString createQuestion_;
 };

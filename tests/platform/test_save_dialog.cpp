@@ -57,7 +57,7 @@ protected:
 
 TEST_F(SaveDialogTest, ShowsTheRequestWithTheSettingsOfASaveDialog) {
     request.nameFilters = {QStringLiteral("Text (*.txt)")};
-    platform::QtSaveDialog dialog(services, &owner, request);
+    platform::QtSaveDialog dialog(services, &owner);
     dialog.Prepare(request);
 
     EXPECT_EQ(dialog.windowTitle(), request.title);
@@ -77,7 +77,7 @@ TEST_F(SaveDialogTest, ShowsTheRequestWithTheSettingsOfASaveDialog) {
 }
 
 TEST_F(SaveDialogTest, ANameWithoutASuffixGetsTheDefaultOne) {
-    platform::QtSaveDialog dialog(services, &owner, request);
+    platform::QtSaveDialog dialog(services, &owner);
     dialog.Prepare(request);
     const struct {
         const char* typed;
@@ -92,7 +92,7 @@ TEST_F(SaveDialogTest, ANameWithoutASuffixGetsTheDefaultOne) {
 
 TEST_F(SaveDialogTest, AnExistingFileIsConfirmedWithoutAQuestion) {
     MakeFile(QStringLiteral("old.txt"));
-    platform::QtSaveDialog dialog(services, &owner, request);
+    platform::QtSaveDialog dialog(services, &owner);
     dialog.Prepare(request);
     TypeName(dialog, QStringLiteral("old.txt"));
     dialog.accept(); // an unset yesNoAnswer fails on any question
@@ -102,7 +102,7 @@ TEST_F(SaveDialogTest, AnExistingFileIsConfirmedWithoutAQuestion) {
 }
 
 TEST_F(SaveDialogTest, ANewFileIsConfirmedOnlyAfterTheUserAgrees) {
-    platform::QtSaveDialog dialog(services, &owner, request);
+    platform::QtSaveDialog dialog(services, &owner);
     dialog.Prepare(request);
     std::vector<bool> answers = {false, true};
     services.yesNoAnswer = [&](const QString&) {
@@ -142,7 +142,7 @@ TEST_F(SaveDialogTest, ANameTheSystemCannotTakeStillClosesTheDialogAfterYes) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.typed.size());
         services.questions.clear();
-        platform::QtSaveDialog dialog(services, &owner, request);
+        platform::QtSaveDialog dialog(services, &owner);
         dialog.Prepare(request);
         TypeName(dialog, c.typed);
         dialog.accept();

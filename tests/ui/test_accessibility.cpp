@@ -399,7 +399,7 @@ TEST(TextSegmentTest, EverySegmentQuestionHasAnAnswerAtEveryOffset) {
 TEST_F(AccessibilityTest, TheWordAtTheEndOfEveryTextIsAnsweredAndRead) {
     services.saveDialogAnswer =
         [this](const platform::SaveFileRequest& request) -> std::optional<QString> {
-        platform::QtSaveDialog dialog(services, form.get(), request);
+        platform::QtSaveDialog dialog(services, form.get());
         dialog.Prepare(request);
         QLineEdit* name = nullptr;
         for (QLineEdit* edit : dialog.findChildren<QLineEdit*>()) {
@@ -454,7 +454,7 @@ TEST_F(AccessibilityTest, AfterAMenuCommandChosenFromTheKeyboardTheFocusIsBackIn
     // The save dialog opens for real, takes the focus and is cancelled, as a user cancels
     // it; then the main window is active again, as the desktop's services make it.
     services.saveDialogAnswer = [this](const platform::SaveFileRequest& request) {
-        platform::QtSaveDialog dialog(services, form.get(), request);
+        platform::QtSaveDialog dialog(services, form.get());
         dialog.Prepare(request);
         const testsupport::ExpectModal cancel(
             [](QWidget* modal) { static_cast<QDialog*>(modal)->reject(); });
