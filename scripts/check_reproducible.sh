@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds the release twice, as differently as one machine allows, and compares every file:
-#     scripts/check_reproducible.sh [--only PARTS] [--reuse] [--work DIR] [--keep]
+#     scripts/check_reproducible.sh [--only PARTS] [--reuse] [--work DIR] [--keep] [--build-qt]
 # PARTS as for scripts/release.sh ("source deb-amd64 deb-arm64 windows"; source is always made).
 #
 # The first build: scripts/release.sh in this clone (or in this unpacked source tarball), umask
@@ -11,6 +11,9 @@
 # its build folders elsewhere, a year later (faketime), in the time zone Pacific/Kiritimati
 # (UTC+14), in ru_RU.UTF-8, with umask 002, under another host name (a UTS namespace of its own)
 # and as another user (nobody; as root only).
+# Both use the same Qt for Windows, unless --build-qt: then the second build builds Qt for Windows
+# too, from Debian's source, in a cache of its own inside its folder and with all the differences
+# above, so that the zip and the installer are compared with every DLL in them built twice.
 # Every file of the two dist/ folders must be the same byte for byte; for each one that is not,
 # diffoscope says where. Exit status 1 on any difference. The work folder is removed unless
 # --keep.
@@ -21,6 +24,7 @@ cd "$root"
 only="source deb-amd64 deb-arm64 windows"
 reuse=0
 keep=0
+build_qt=0
 work=""
 while [ $# -gt 0 ]; do
     case "$1" in
@@ -28,7 +32,9 @@ while [ $# -gt 0 ]; do
     --reuse) reuse=1; shift ;;
     --work) work="$(realpath -m "$2")"; shift 2 ;;
     --keep) keep=1; shift ;;
-    *) echo "usage: scripts/check_reproducible.sh [--only PARTS] [--reuse] [--work DIR] [--keep]" >&2
+    --build-qt) build_qt=1; shift ;;
+    *) echo "usage: scripts/check_reproducible.sh [--only PARTS] [--reuse] [--work DIR] [--keep]" \
+        "[--build-qt]" >&2
        exit 2 ;;
     esac
 done
@@ -89,6 +95,13 @@ lower="$work/second/lower"
 mkdir -p "$lower/elsewhere" "$mnt" "$work/second/home"
 chmod 755 "$work"
 tar -xzf "$tarball" -C "$lower/elsewhere"
+qt_env=()
+if [ "$build_qt" -eq 1 ] && [[ " $only " == *" windows "* ]]; then
+    # Qt's source is fetched here, by this user, who may add apt's deb-src entries; the second
+    # build builds it as its own user, through disorderfs.
+    RESCUERS_QT_WIN_CACHE="$lower/qt" scripts/windows-qt.sh --source-only >/dev/null
+    qt_env=(-u RESCUERS_QT_WIN RESCUERS_QT_WIN_CACHE="$mnt/qt")
+fi
 disorderfs --shuffle-dirents=yes --multi-user=yes -o allow_other "$lower" "$mnt" >/dev/null
 src="$mnt/elsewhere/$name"
 as_user=()
@@ -109,9 +122,9 @@ fi
 # faketime moves the clock, not the files' times that the file system gives (NO_FAKE_STAT), as
 # a build on another day would see them.
 second_start=$(date +%s)
-"${host[@]}" "${as_user[@]}" env -u SOURCE_DATE_EPOCH -u LANGUAGE HOME="$work/second/home" \
-    USER="$user" LOGNAME="$user" LC_ALL=ru_RU.UTF-8 LANG=ru_RU.UTF-8 TZ=Pacific/Kiritimati \
-    NO_FAKE_STAT=1 faketime -f '+373d' sh -c 'umask 002 && exec "$@"' sh "$src/scripts/release.sh" \
+"${host[@]}" "${as_user[@]}" env -u SOURCE_DATE_EPOCH -u LANGUAGE "${qt_env[@]}" \
+    HOME="$work/second/home" USER="$user" LOGNAME="$user" LC_ALL=ru_RU.UTF-8 LANG=ru_RU.UTF-8 \
+    TZ=Pacific/Kiritimati NO_FAKE_STAT=1 faketime -f '+373d' sh -c 'umask 002 && exec "$@"' sh "$src/scripts/release.sh" \
     "${second[@]}" >"$work/second.log" 2>&1 || { tail -n 50 "$work/second.log" >&2; exit 1; }
 second_time=$(($(date +%s) - second_start))
 

@@ -68,6 +68,8 @@ if [ "$tier_cross" -eq 1 ]; then
         # Windows: the cross compiler (posix threads, for Qt), the 64-bit Wine for the tests, NSIS
         # and zip for the installer and the portable zip, dpkg-dev for Qt's source package
         g++-mingw-w64-x86-64-posix wine64 nsis zip unzip dpkg-dev
+        # Qt for Windows packs its MIME database with Perl, minified by xmlstarlet on every machine
+        perl xmlstarlet
         # releases: builds varied and compared (disorderfs, faketime, diffoscope, reprotest)
         reprotest disorderfs faketime diffoscope-minimal
     )

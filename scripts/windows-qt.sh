@@ -6,7 +6,16 @@
 # needs is built: Core, Gui, Widgets, Test, the windows platform plugin, PNG and ICO images.
 # Prints the install folder on its last line. Run it with `nice -n 19`: it takes half an hour
 # or more on two cores.
+#     scripts/windows-qt.sh --source-only
+# only fetches the source into the cache (adding Debian's deb-src entries where missing) and
+# prints its folder, so that a user who may not change apt's sources can build from it later.
 set -euo pipefail
+source_only=0
+case "${1:-}" in
+"") ;;
+--source-only) source_only=1 ;;
+*) echo "usage: scripts/windows-qt.sh [--source-only]" >&2; exit 2 ;;
+esac
 
 root="$(cd "$(dirname "$0")/.." && pwd)"
 cache="${RESCUERS_QT_WIN_CACHE:-/var/cache/rescuers-qt-win}"
@@ -51,6 +60,11 @@ options=(
     -DFEATURE_direct2d=ON
     -DFEATURE_androiddeployqt=OFF
     -DFEATURE_qmake=OFF
+    # The MIME database goes into Qt6Core.dll gzipped: CMake's own gzip writes the clock into
+    # the gzip header, Qt's Perl script (generate.pl, used with this option) writes none. The
+    # script minifies the database with xmlstarlet where it is installed: setup.sh installs it,
+    # so that the bytes do not hang on whether this machine has it.
+    -DQT_AVOID_CMAKE_ARCHIVING_API=ON
 )
 
 # One mend of the source: with OpenGL off, qwindowswindow.cpp still asks the dynamic OpenGL
@@ -93,21 +107,37 @@ host_version="$(dpkg-query -W -f='${Version}' qt6-base-dev)"
 qt_version="${host_version%%+*}"
 qt_version="${qt_version%%-*}"
 
-# The key: Qt's Debian version, the compiler's version, the options and the mends.
+# No clock and no folder of this machine in the DLLs, so that two builds of the same source give
+# the same bytes: the linker leaves the time out of each DLL's header and export directory, and
+# the compiler writes Qt's source and build folders under names of their own (Qt's warnings name
+# their source file). Given the two folders.
+reproducible_flags() {
+    printf '%s\n' "-DCMAKE_C_FLAGS=-ffile-prefix-map=$1=qtbase -ffile-prefix-map=$2=qtbase-build" \
+        "-DCMAKE_CXX_FLAGS=-ffile-prefix-map=$1=qtbase -ffile-prefix-map=$2=qtbase-build"
+    local kind
+    for kind in SHARED MODULE EXE; do
+        echo "-DCMAKE_${kind}_LINKER_FLAGS=-Wl,--no-insert-timestamp"
+    done
+}
+
+# The key: Qt's Debian version, the compiler's version, the options, the flags (with their
+# folders named, not spelt out: they differ from cache to cache) and the mends.
 compiler_version="$(x86_64-w64-mingw32-g++-posix -dumpfullversion)"
-hash="$(printf '%s\n' "$host_version" "$compiler_version" "${options[@]}" "$patches" |
-    sha256sum | cut -c1-12)"
+hash="$(printf '%s\n' "$host_version" "$compiler_version" "${options[@]}" \
+    "$(reproducible_flags '<source>' '<build>')" "$patches" | sha256sum | cut -c1-12)"
 prefix="$cache/$qt_version-$hash"
 
-if [ -f "$prefix/.complete" ]; then
+if [ "$source_only" -eq 0 ] && [ -f "$prefix/.complete" ]; then
     echo "windows-qt: reusing $prefix" >&2
     ln -sfn "$prefix" "$cache/current"
     echo "$prefix"
     exit 0
 fi
 
-$SUDO mkdir -p "$cache"
-$SUDO chown "$(id -u):$(id -g)" "$cache"
+if ! mkdir -p "$cache" 2>/dev/null || [ ! -w "$cache" ]; then
+    $SUDO mkdir -p "$cache"
+    $SUDO chown "$(id -u):$(id -g)" "$cache"
+fi
 src="$cache/src-$host_version"
 build="$cache/build-$qt_version" # one tree: reconfigured when the options change
 
@@ -120,6 +150,12 @@ if [ ! -d "$src" ]; then
     rm -rf "$cache/get"
 fi
 patch_source "$src"
+if [ "$source_only" -eq 1 ]; then
+    echo "$src"
+    exit 0
+fi
+
+mapfile -t flags < <(reproducible_flags "$src" "$build")
 
 # An interrupted build goes on where it stopped.
 start=$(date +%s)
@@ -130,7 +166,8 @@ cmake -G Ninja -S "$src" -B "$build" \
     -DQT_HOST_PATH=/usr \
     -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake \
     -DCMAKE_INSTALL_PREFIX="$prefix" \
-    "${options[@]}"
+    "${options[@]}" \
+    "${flags[@]}"
 cmake --build "$build" --parallel "$jobs"
 cmake --install "$build"
 touch "$prefix/.complete"
