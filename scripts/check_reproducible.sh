@@ -99,7 +99,8 @@ qt_env=()
 if [ "$build_qt" -eq 1 ] && [[ " $only " == *" windows "* ]]; then
     # Qt's source is fetched here, by this user, who may add apt's deb-src entries; the second
     # build builds it as its own user, through disorderfs.
-    RESCUERS_QT_WIN_CACHE="$lower/qt" scripts/windows-qt.sh --source-only >/dev/null
+    RESCUERS_QT_WIN_CACHE="$lower/qt" scripts/windows-qt.sh --source-only >"$work/qt-source.log" \
+        2>&1 || { tail -n 50 "$work/qt-source.log" >&2; exit 1; }
     qt_env=(-u RESCUERS_QT_WIN RESCUERS_QT_WIN_CACHE="$mnt/qt")
 fi
 disorderfs --shuffle-dirents=yes --multi-user=yes -o allow_other "$lower" "$mnt" >/dev/null

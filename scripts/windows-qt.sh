@@ -121,10 +121,11 @@ reproducible_flags() {
 }
 
 # The key: Qt's Debian version, the compiler's version, the options, the flags (with their
-# folders named, not spelt out: they differ from cache to cache) and the mends.
+# folders named, not spelt out: they differ from cache to cache), the time stamps and the mends.
 compiler_version="$(x86_64-w64-mingw32-g++-posix -dumpfullversion)"
 hash="$(printf '%s\n' "$host_version" "$compiler_version" "${options[@]}" \
-    "$(reproducible_flags '<source>' '<build>')" "$patches" | sha256sum | cut -c1-12)"
+    "$(reproducible_flags '<source>' '<build>')" "SOURCE_DATE_EPOCH=<changelog>" "$patches" |
+    sha256sum | cut -c1-12)"
 prefix="$cache/$qt_version-$hash"
 
 if [ "$source_only" -eq 0 ] && [ -f "$prefix/.complete" ]; then
@@ -156,6 +157,11 @@ if [ "$source_only" -eq 1 ]; then
 fi
 
 mapfile -t flags < <(reproducible_flags "$src" "$build")
+# Every time stamp the build writes is the source package's own time, its changelog's last entry,
+# as Debian builds it: not the clock, nor the SOURCE_DATE_EPOCH of a release that asks for Qt
+# (rcc writes it into each entry of the resources it compiles into the DLLs).
+SOURCE_DATE_EPOCH="$(dpkg-parsechangelog -l "$src/debian/changelog" -STimestamp)"
+export SOURCE_DATE_EPOCH
 
 # An interrupted build goes on where it stopped.
 start=$(date +%s)
