@@ -110,7 +110,7 @@ qt_version="${qt_version%%-*}"
 # No clock and no folder of this machine in the DLLs, so that two builds of the same source give
 # the same bytes: the linker leaves the time out of each DLL's header and export directory, and
 # the compiler writes Qt's source and build folders under names of their own (Qt's warnings name
-# their source file). Given the two folders.
+# their source file). Printed as configure options: reproducible_flags SOURCE BUILD.
 reproducible_flags() {
     printf '%s\n' "-DCMAKE_C_FLAGS=-ffile-prefix-map=$1=qtbase -ffile-prefix-map=$2=qtbase-build" \
         "-DCMAKE_CXX_FLAGS=-ffile-prefix-map=$1=qtbase -ffile-prefix-map=$2=qtbase-build"
