@@ -126,7 +126,8 @@ second_start=$(date +%s)
 "${host[@]}" "${as_user[@]}" env -u SOURCE_DATE_EPOCH -u LANGUAGE "${qt_env[@]}" \
     HOME="$work/second/home" USER="$user" LOGNAME="$user" LC_ALL=ru_RU.UTF-8 LANG=ru_RU.UTF-8 \
     TZ=Pacific/Kiritimati NO_FAKE_STAT=1 faketime -f '+373d' sh -c 'umask 002 && exec "$@"' sh \
-    "$src/scripts/release.sh" "${second[@]}" >"$work/second.log" 2>&1 || { tail -n 50 "$work/second.log" >&2; exit 1; }
+    "$src/scripts/release.sh" "${second[@]}" >"$work/second.log" 2>&1 ||
+    { tail -n 50 "$work/second.log" >&2; exit 1; }
 second_time=$(($(date +%s) - second_start))
 
 echo "== comparing (first build ${first_time} s, second ${second_time} s)"

@@ -112,9 +112,8 @@ qt_version="${qt_version%%-*}"
 # the compiler writes Qt's source and build folders under names of their own (Qt's warnings name
 # their source file). Printed as configure options: reproducible_flags SOURCE BUILD.
 reproducible_flags() {
-    printf '%s\n' "-DCMAKE_C_FLAGS=-ffile-prefix-map=$1=qtbase -ffile-prefix-map=$2=qtbase-build" \
-        "-DCMAKE_CXX_FLAGS=-ffile-prefix-map=$1=qtbase -ffile-prefix-map=$2=qtbase-build"
-    local kind
+    local maps="-ffile-prefix-map=$1=qtbase -ffile-prefix-map=$2=qtbase-build" kind
+    printf '%s\n' "-DCMAKE_C_FLAGS=$maps" "-DCMAKE_CXX_FLAGS=$maps"
     for kind in SHARED MODULE EXE; do
         echo "-DCMAKE_${kind}_LINKER_FLAGS=-Wl,--no-insert-timestamp"
     done
