@@ -140,6 +140,7 @@ async function start(): Promise<void> {
             await boxes.show("error", rules.errorBoxText(message), back);
         }
     });
+    menu.bind(byId("about1"), () => {});
     menu.bind(byId("N3"), async (back) => {
         download(fileName(), report);
         await boxes.show("message", `${texts.QuickSaved}${QUICK_SAVE_FOLDER}`, back);
@@ -149,6 +150,8 @@ async function start(): Promise<void> {
     form.removeAttribute("aria-busy");
     memo.focus();
     document.documentElement.dataset.ready = "";
+    // The moment the page is ready for a first OK, for the benchmark of its start.
+    performance.mark("rescuers-ready");
 
     if ("serviceWorker" in navigator && location.protocol !== "file:") {
         navigator.serviceWorker.register("sw.js").catch(() => {

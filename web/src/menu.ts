@@ -27,8 +27,8 @@ export class MenuBar {
     // focus is back there.
     bind(item: HTMLElement, command: (back: HTMLElement) => Promise<void> | void): void {
         item.addEventListener("click", (event) => {
-            if (item instanceof HTMLAnchorElement) return; // a link follows itself
-            event.preventDefault();
+            // A link (the readme) follows itself, in a tab of its own.
+            if (!(item instanceof HTMLAnchorElement)) event.preventDefault();
             const back = this.back();
             void Promise.resolve(command(back)).finally(() => {
                 if (document.activeElement === item || document.activeElement === document.body) back.focus();

@@ -7,8 +7,7 @@
 // RESCUERS_CHROMIUM or the first chromium on PATH. Screenshots and other things kept for a look
 // go to RESCUERS_WEB_OUT (default build/web/browser-tests).
 import { createServer } from "node:http";
-import { accessSync, constants, mkdirSync, mkdtempSync, readFileSync, rmSync, statSync } from "node:fs";
-import { tmpdir } from "node:os";
+import { accessSync, constants, mkdirSync, readFileSync, statSync } from "node:fs";
 import { delimiter, dirname, extname, join, normalize, resolve, sep } from "node:path";
 import { fileURLToPath } from "node:url";
 import { createRequire } from "node:module";
@@ -98,28 +97,25 @@ export async function serveSite(folder = siteFolder) {
     return server;
 }
 
-export async function launch(options = {}) {
-    const userData = mkdtempSync(join(tmpdir(), "rescuers-chromium-"));
-    const context = await chromium.launchPersistentContext(userData, {
-        executablePath: findChromium(),
-        headless: true,
-        args: chromiumFlags,
+// Debian's Chromium, headless; playwright-core gives it a new empty profile of its own.
+export async function launchBrowser() {
+    return chromium.launch({ executablePath: findChromium(), headless: true, args: chromiumFlags });
+}
+
+// A fresh browser context (no cache, no service worker, no storage) in Russian, with downloads
+// kept for the test.
+export async function newContext(browser, options = {}) {
+    return browser.newContext({
         acceptDownloads: true,
         locale: "ru-RU",
         viewport: { width: 1280, height: 800 },
         ...options,
     });
-    const close = context.close.bind(context);
-    context.close = async () => {
-        await close();
-        rmSync(userData, { recursive: true, force: true });
-    };
-    return context;
 }
 
 // The page opened and ready for a first OK (the rules' module loaded, the result box focused).
 export async function openPage(context, url) {
-    const page = context.pages()[0] ?? (await context.newPage());
+    const page = await context.newPage();
     await page.goto(url);
     await page.waitForSelector("html[data-ready]");
     return page;
@@ -155,4 +151,74 @@ export function controls(page) {
 // Whether the control a locator finds has the keyboard focus.
 export async function hasFocus(locator) {
     return locator.evaluate((element) => element === document.activeElement);
+}
+
+// The golden rows (tests/golden/calculations.tsv) that the window's fields can hold: the
+// character's index, the three numbers, the separator and the six lines (or the error).
+export function goldenRows() {
+    const lines = readFileSync(join(root, "tests/golden/calculations.tsv"), "utf8").split("\n");
+    const header = lines.findIndex((line) => line.startsWith("character\t"));
+    const columns = lines[header].split("\t");
+    const at = (name) => columns.indexOf(name);
+    return lines
+        .slice(header + 1)
+        .filter((line) => line !== "")
+        .map((line) => {
+            const cells = line.split("\t");
+            return {
+                character: Number(cells[at("character")]),
+                h: Number(cells[at("h")]),
+                m: Number(cells[at("m")]),
+                l: Number(cells[at("l")]),
+                separator: cells[at("separator")],
+                error: cells[at("error")],
+                lines: [1, 2, 3, 4, 5, 6].map((n) => cells[at(`line${n}`)]).filter((text) => text !== ""),
+            };
+        })
+        .filter((row) => row.h >= 140 && row.h <= 230 && row.m >= 30 && row.m <= 170 && row.l >= 20 && row.l <= 200);
+}
+
+// The desktop program's report bytes for result lines: each line in code page 1251 followed by
+// CR LF. Encoded here by the inverse of the platform's own 1251 decoder, apart from the page's
+// code.
+const cp1251 = new Map();
+{
+    const decoder = new TextDecoder("windows-1251");
+    for (let byte = 0; byte < 256; byte++) cp1251.set(decoder.decode(Uint8Array.of(byte)), byte);
+}
+export function desktopReport(lines) {
+    const bytes = [];
+    for (const line of lines) {
+        for (const character of line) {
+            const byte = cp1251.get(character);
+            if (byte === undefined) throw new Error(`${JSON.stringify(character)} is not in code page 1251`);
+            bytes.push(byte);
+        }
+        bytes.push(13, 10);
+    }
+    return Buffer.from(bytes);
+}
+
+// The example lines of tests/data/example_lines.txt: "[CHARACTER H M L]" and its six lines,
+// with "," as the separator.
+export function exampleLines() {
+    const examples = [];
+    for (const line of readFileSync(join(root, "tests/data/example_lines.txt"), "utf8").split("\n")) {
+        const head = /^\[(.+) (\d+) (\d+) (\d+)\]$/.exec(line);
+        if (head) examples.push({ character: head[1], h: head[2], m: head[3], l: head[4], lines: [] });
+        else if (line !== "" && !line.startsWith("#") && examples.length > 0) examples.at(-1).lines.push(line);
+    }
+    return examples;
+}
+
+// An access key as a keyboard gives it: Alt down, the letter's key with its character, Alt up.
+// (The browser takes access keys from the character event, which a key press through
+// playwright leaves out when Alt is held.)
+export async function pressAccessKey(page, letter) {
+    const cdp = await page.context().newCDPSession(page);
+    const key = { modifiers: 1, key: letter, code: `Key${letter.toUpperCase()}`, windowsVirtualKeyCode: letter.toUpperCase().charCodeAt(0) };
+    await cdp.send("Input.dispatchKeyEvent", { type: "rawKeyDown", ...key });
+    await cdp.send("Input.dispatchKeyEvent", { type: "char", text: letter, unmodifiedText: letter, ...key });
+    await cdp.send("Input.dispatchKeyEvent", { type: "keyUp", ...key });
+    await cdp.detach();
 }
