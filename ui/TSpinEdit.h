@@ -16,7 +16,7 @@
 #include <memory>
 #include <optional>
 
-#include "ui/ReadInteger.h"
+#include "windowrules/ReadInteger.h"
 
 class QLineEdit;
 class QToolButton;

@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "ui/ReadInteger.h"
+#include "windowrules/ReadInteger.h"
 
 namespace {
 

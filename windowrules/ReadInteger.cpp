@@ -1,4 +1,4 @@
-#include "ui/ReadInteger.h"
+#include "windowrules/ReadInteger.h"
 
 #include <limits>
 

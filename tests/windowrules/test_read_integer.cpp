@@ -5,7 +5,7 @@
 #include <optional>
 #include <vector>
 
-#include "ui/ReadInteger.h"
+#include "windowrules/ReadInteger.h"
 
 namespace {
 
