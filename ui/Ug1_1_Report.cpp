@@ -10,7 +10,7 @@
 #include "platform/Paths.h"
 #include "platform/Services.h"
 #include "report/Report.h"
-#include "ui/Texts.h"
+#include "windowrules/Texts.h"
 
 namespace ui {
 namespace {

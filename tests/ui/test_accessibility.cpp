@@ -34,7 +34,7 @@
 #include "ui/Accessibility.h"
 #include "ui/TComboBox.h"
 #include "ui/TSpinEdit.h"
-#include "ui/Texts.h"
+#include "windowrules/Texts.h"
 
 namespace {
 

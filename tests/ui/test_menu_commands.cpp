@@ -11,7 +11,7 @@
 
 #include "platform/Services.h"
 #include "tests/support/WindowTest.h"
-#include "ui/Texts.h"
+#include "windowrules/Texts.h"
 
 namespace {
 

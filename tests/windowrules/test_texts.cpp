@@ -9,7 +9,7 @@
 #include <sstream>
 #include <string>
 
-#include "ui/Texts.h"
+#include "windowrules/Texts.h"
 
 #ifndef RESCUERS_TEXTS
 #error "RESCUERS_TEXTS must name tests/data/texts.txt"
