@@ -15,8 +15,8 @@
 #include <utility>
 
 #include "ui/Accessibility.h"
+#include "ui/Texts.h"
 #include "windowrules/SpinField.h"
-#include "windowrules/Texts.h"
 
 namespace ui {
 

@@ -32,8 +32,8 @@
 #include "ui/Layout.h"
 #include "ui/TComboBox.h"
 #include "ui/TSpinEdit.h"
+#include "ui/Texts.h"
 #include "windowrules/ResultBox.h"
-#include "windowrules/Texts.h"
 
 // Made at build time from the SVG sources (ui/resources/Pictures.cmake).
 #include "RescuersPictures.h"

@@ -11,8 +11,8 @@
 #include "platform/Services.h"
 #include "platform/Snap.h"
 #include "ui/Accessibility.h"
+#include "ui/Texts.h"
 #include "ui/Ug1_1.h"
-#include "windowrules/Texts.h"
 
 namespace ui {
 

@@ -10,7 +10,7 @@
 #include "platform/Paths.h"
 #include "platform/Services.h"
 #include "report/Report.h"
-#include "windowrules/Texts.h"
+#include "ui/Texts.h"
 
 namespace ui {
 namespace {

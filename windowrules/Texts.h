@@ -1,13 +1,14 @@
-// The window's own texts as the user sees or hears them, in UTF-8 (the window shows each through
-// QString::fromUtf8). The window's code and its C++ tests take them from here. The end-to-end
+// The window's own texts as the user sees or hears them, in UTF-8, for both front ends: the
+// desktop window shows each through QString::fromUtf8, the web page takes them from the
+// WebAssembly module (web/wasm). The code and its C++ tests take them from here. The end-to-end
 // scripts read the same texts from tests/data/texts.txt, by the keys of kTexts below; a test
-// (ui_test_texts) fails when the file and this table differ, so a text is changed here and
-// there. The result lines are the calculation's (calc/Scaling.cpp), not the window's.
+// (windowrules_test_texts) fails when the file and this table differ, so a text is changed here
+// and there. The result lines are the calculation's (calc/Scaling.cpp), not the window's.
 #pragma once
 
 #include <string_view>
 
-namespace ui::texts {
+namespace windowrules::texts {
 
 // The window's caption.
 inline constexpr char kCaption[] = "Расчёт физических параметров спасателей";
@@ -75,4 +76,4 @@ inline constexpr TText kTexts[] = {
     {"QuickSaved", kQuickSaved},
 };
 
-} // namespace ui::texts
+} // namespace windowrules::texts

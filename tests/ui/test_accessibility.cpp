@@ -34,7 +34,7 @@
 #include "ui/Accessibility.h"
 #include "ui/TComboBox.h"
 #include "ui/TSpinEdit.h"
-#include "windowrules/Texts.h"
+#include "ui/Texts.h"
 
 namespace {
 

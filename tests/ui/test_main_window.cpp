@@ -22,7 +22,7 @@
 #include "ui/Layout.h"
 #include "ui/TComboBox.h"
 #include "ui/TSpinEdit.h"
-#include "windowrules/Texts.h"
+#include "ui/Texts.h"
 
 namespace {
 

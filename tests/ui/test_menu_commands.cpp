@@ -11,7 +11,7 @@
 
 #include "platform/Services.h"
 #include "tests/support/WindowTest.h"
-#include "windowrules/Texts.h"
+#include "ui/Texts.h"
 
 namespace {
 

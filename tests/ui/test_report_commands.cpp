@@ -18,7 +18,7 @@
 #include "report/Report.h"
 #include "tests/support/ExampleLines.h"
 #include "tests/support/WindowTest.h"
-#include "windowrules/Texts.h"
+#include "ui/Texts.h"
 
 namespace {
 
