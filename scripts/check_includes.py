@@ -23,6 +23,8 @@ LAYERS = {
     "windowrules": {"calc", "codepage"},
     "platform": {"windowrules", "codepage"},
     "ui": {"windowrules", "platform", "report", "calc", "codepage"},
+    # The web edition's module: the shared rules and, of report/, the time-stamped name alone.
+    "web": {"windowrules", "report", "calc", "codepage"},
 }
 
 # Tests, benchmarks and fuzzers stand on the layer they try (None: nothing of ours). The headers
