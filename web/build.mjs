@@ -1,5 +1,5 @@
 // Builds the page into a site folder: the page's modules bundled and minified into app.js (with
-// the rules' module that web/src/rules.ts loads), the service worker into sw.js with the list of
+// the rules' module that web/src/rules.ts loads, RESCUERS_RULES_MODULE), the service worker into sw.js with the list of
 // the site's files, index.html and the manifest with the window's texts put in, the style sheet
 // minified, the readme page, and the program's icon from its SVG source.
 //
@@ -17,6 +17,8 @@ import * as esbuild from "esbuild";
 const web = dirname(fileURLToPath(import.meta.url));
 const root = resolve(web, "..");
 const site = resolve(process.argv[2] ?? join(root, "build/web/site"));
+// The rules' module that web/src/rules.ts imports (built by scripts/web.sh's web_module).
+const rulesModule = resolve(process.env.RESCUERS_RULES_MODULE ?? join(root, "build/web/web/wasm/rescuers_rules.js"));
 mkdirSync(site, { recursive: true });
 
 // The window's texts, as tests/data/texts.txt gives them (kept equal to ui/Texts.h).
@@ -48,9 +50,12 @@ const common = {
 await esbuild.build({
     ...common,
     entryPoints: ["src/main.ts"],
+    format: "iife",
     outfile: join(site, "app.js"),
-    loader: { ".wasm": "file" },
-    assetNames: "[name]",
+    alias: { "rescuers-rules-wasm": rulesModule },
+    // The module's loader has code for Node too, which the page never runs.
+    platform: "browser",
+    external: ["fs", "path", "crypto", "url", "module"],
 });
 await esbuild.build({
     ...common,

@@ -22,6 +22,8 @@ export class CharacterList {
     onCloseUp: (index: number) => void = () => {};
     // Told with the selected index when the selection changes while the list is closed.
     onClosedChange: (index: number) => void = () => {};
+    // Told of Enter while the list is closed: the window's, which presses OK.
+    onClosedEnter: (event: KeyboardEvent) => void = () => {};
 
     constructor(combobox: HTMLElement, listbox: HTMLElement, entries: readonly string[]) {
         this.combobox = combobox;
@@ -141,6 +143,10 @@ export class CharacterList {
                     this.select(index);
                 }
             }
+            return;
+        }
+        if (event.key === "Enter") {
+            this.onClosedEnter(event);
             return;
         }
         if (toggle || (event.key === " " && !event.ctrlKey && !event.altKey && !event.metaKey)) {

@@ -30,24 +30,27 @@ async function start(): Promise<void> {
     const boxes = new Boxes(byId<HTMLDialogElement>("Box"));
 
     let separator = ".";
-    followSeparator((now) => {
-        separator = now;
+    followSeparator((symbol) => {
+        separator = rules.decimalSeparatorOf(symbol);
     });
+    byId("BoxTitle").textContent = rules.applicationTitle;
 
     const list = new CharacterList(byId("ComboBox1"), byId("ComboBox1List"), rules.characters);
     // The window's controls in their tab order; the arrow keys on OK go through it too.
     const controls: HTMLElement[] = [];
     const isControl = (element: Element | null): boolean => controls.includes(element as HTMLElement);
     const fields = ["SpinEdit1", "SpinEdit2", "SpinEdit3"].map((id, index) => {
-        const field = rules.fields[index]!;
+        const { min, max, maxLength, increment } = rules.fields[index]!;
+        const input = byId<HTMLInputElement>(id);
+        input.maxLength = maxLength;
         return new SpinField(
-            byId<HTMLInputElement>(id),
+            input,
             {
-                min: field.min,
-                max: field.max,
-                read: (text) => rules.readValue(index, text),
-                corrected: (text) => rules.correctedText(index, text),
-                step: (text, direction) => rules.step(index, text, direction),
+                min,
+                max,
+                read: (text) => rules.readValue(text, min),
+                corrected: (text) => rules.correctedText(text, min, max) ?? text,
+                step: (text, direction) => rules.step(text, min, max, direction, increment),
                 accepts: (character) => rules.accepts(character, separator),
             },
             isControl,
@@ -61,9 +64,11 @@ async function start(): Promise<void> {
 
     // The character applied last: its height is the one the calculation divides by.
     let applied = list.index;
+    let rescuerHeightCm = 0;
     const applyPreset = (index: number): void => {
         applied = index;
         const preset = rules.presets[index]!;
+        rescuerHeightCm = preset.rescuerHeightCm;
         fields[0]!.setText(String(preset.humanHeightCm));
         fields[1]!.setText(String(preset.humanMassKg));
     };
@@ -78,11 +83,11 @@ async function start(): Promise<void> {
     };
 
     // The report's bytes as the box holds them: empty before the first calculation.
-    let report = new Uint8Array(0);
+    let report: Uint8Array = new Uint8Array(0);
     const BitBtn1Click = (): void => {
         const [h, m, l] = fields.map((field) => field.value) as [number, number, number];
-        const outcome = rules.calculate(applied, h, m, l, separator);
-        if (outcome.lines !== null) {
+        const outcome = rules.calculate(h, m, l, rescuerHeightCm, separator);
+        if (outcome.lines !== null && outcome.report !== null) {
             memo.value = outcome.lines.join("\n");
             report = outcome.report;
             if (outcome.lines.length > 0) announcer.say(outcome.lines[0]!);
@@ -99,12 +104,10 @@ async function start(): Promise<void> {
         event.preventDefault();
         if (plainEnter(event)) BitBtn1Click();
     });
-    list.combobox.addEventListener("keydown", (event) => {
-        if (!list.isOpen && event.key === "Enter") {
-            event.preventDefault();
-            if (plainEnter(event)) BitBtn1Click();
-        }
-    });
+    list.onClosedEnter = (event) => {
+        event.preventDefault();
+        if (plainEnter(event)) BitBtn1Click();
+    };
     ok.addEventListener("keydown", (event) => {
         if (event.key === "Enter") {
             // Not the button's own activation: it would take Enter with Shift or Ctrl as well.

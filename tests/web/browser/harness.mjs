@@ -7,7 +7,8 @@
 // RESCUERS_CHROMIUM or the first chromium on PATH. Screenshots and other things kept for a look
 // go to RESCUERS_WEB_OUT (default build/web/browser-tests).
 import { createServer } from "node:http";
-import { accessSync, constants, mkdirSync, readFileSync, statSync } from "node:fs";
+import { accessSync, constants, mkdirSync, mkdtempSync, readFileSync, rmSync, statSync } from "node:fs";
+import { tmpdir } from "node:os";
 import { delimiter, dirname, extname, join, normalize, resolve, sep } from "node:path";
 import { fileURLToPath } from "node:url";
 import { createRequire } from "node:module";
@@ -100,6 +101,25 @@ export async function serveSite(folder = siteFolder) {
 // Debian's Chromium, headless; playwright-core gives it a new empty profile of its own.
 export async function launchBrowser() {
     return chromium.launch({ executablePath: findChromium(), headless: true, args: chromiumFlags });
+}
+
+// A browser with a profile of its own in a new empty folder, as a user's (not incognito: an app
+// is installed only from such a profile), removed when it is closed.
+export async function launchWithProfile(options = {}) {
+    const profile = mkdtempSync(join(tmpdir(), "rescuers-chromium-"));
+    const context = await chromium.launchPersistentContext(profile, {
+        executablePath: findChromium(),
+        headless: true,
+        args: chromiumFlags,
+        locale: "ru-RU",
+        ...options,
+    });
+    const close = context.close.bind(context);
+    context.close = async () => {
+        await close();
+        rmSync(profile, { recursive: true, force: true });
+    };
+    return context;
 }
 
 // A fresh browser context (no cache, no service worker, no storage) in Russian, with downloads

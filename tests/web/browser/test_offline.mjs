@@ -5,7 +5,16 @@ import { after, before, describe, it } from "node:test";
 import assert from "node:assert/strict";
 import { pathToFileURL } from "node:url";
 import { join } from "node:path";
-import { controls, exampleLines, launchBrowser, newContext, openPage, serveSite, siteFolder } from "./harness.mjs";
+import {
+    controls,
+    exampleLines,
+    launchBrowser,
+    launchWithProfile,
+    newContext,
+    openPage,
+    serveSite,
+    siteFolder,
+} from "./harness.mjs";
 
 let server;
 let browser;
@@ -52,7 +61,7 @@ describe("offline", () => {
     });
 
     it("is installable: Chromium finds no fault in its manifest, icon and service worker", async () => {
-        const context = await newContext(browser);
+        const context = await launchWithProfile();
         const page = await openPage(context, server.url);
         await page.evaluate(() => navigator.serviceWorker.ready);
         const cdp = await context.newCDPSession(page);

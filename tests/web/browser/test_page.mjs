@@ -31,6 +31,7 @@ after(async () => {
 // A page in a fresh context; `options` go to the context (a locale, a clock...).
 async function fresh(options = {}, prepare = async () => {}) {
     const context = await newContext(browser, options);
+    await context.grantPermissions(["clipboard-read", "clipboard-write"], { origin: server.url });
     await prepare(context);
     const page = await openPage(context, server.url);
     return { context, page, c: controls(page) };
@@ -42,6 +43,13 @@ async function typeInto(page, field, text) {
     await page.keyboard.press("Control+A");
     if (text === "") await page.keyboard.press("Backspace");
     else await page.keyboard.type(text);
+}
+
+// Text put into a field with the browser's own paste, which fields take unfiltered.
+async function pasteInto(page, field, text) {
+    await page.evaluate((clip) => navigator.clipboard.writeText(clip), text);
+    await typeInto(page, field, "");
+    await page.keyboard.press("Control+V");
 }
 
 // Opens the list with a click and clicks the entry: the list closes there.
@@ -76,9 +84,11 @@ describe("start", () => {
 });
 
 describe("the golden rows typed through the page", () => {
-    // Every row of the window's domain for both separators, each in a browser language whose
-    // separator it is. RESCUERS_WEB_GOLDEN_STRIDE=N types every Nth row only.
-    const stride = Number(process.env.RESCUERS_WEB_GOLDEN_STRIDE ?? 1);
+    // The rows of the window's domain for both separators, each in a browser language whose
+    // separator it is: every 10th row (about 7 s a hundred rows), every Nth with
+    // RESCUERS_WEB_GOLDEN_STRIDE=N (1: all of them). The proof checks every input on the
+    // module itself; this checks that the page types, reads and shows them as the window does.
+    const stride = Number(process.env.RESCUERS_WEB_GOLDEN_STRIDE ?? 10);
     const rows = goldenRows().filter((_, index) => index % stride === 0);
     for (const [separator, locale] of [
         [",", "ru-RU"],
@@ -169,6 +179,7 @@ describe("the keyboard", () => {
             [c.height, "999", "ArrowDown", "230"],
             [c.mass, "+50", "ArrowUp", "51"],
             [c.load, "$A0", "ArrowUp", "161"],
+            [c.mass, "abc", "ArrowDown", "30"],
         ];
         for (const [field, text, key, expected] of cases) {
             await field.click();
@@ -194,14 +205,17 @@ describe("a field", () => {
             ["1,5", "1,5"], // the separator of ru-RU
             ["1.5", "15"],
         ]) {
-            await typeInto(page, c.height, typed);
+            await typeInto(page, c.height, "");
+            await page.keyboard.type(typed);
             assert.equal(await c.height.inputValue(), shown, `typed ${JSON.stringify(typed)}`);
         }
+        // A refused character typed over a selection leaves the text as it was.
+        await typeInto(page, c.height, "123");
+        await page.keyboard.press("Control+A");
+        await page.keyboard.type("x");
+        assert.equal(await c.height.inputValue(), "123");
         // Pasted with the browser's own paste: not filtered, cut to three characters.
-        await context.grantPermissions(["clipboard-read", "clipboard-write"], { origin: server.url });
-        await page.evaluate(() => navigator.clipboard.writeText("$A0x"));
-        await typeInto(page, c.height, "");
-        await page.keyboard.press("Control+V");
+        await pasteInto(page, c.height, "$A0x");
         assert.equal(await c.height.inputValue(), "$A0");
         assert.equal(await c.height.getAttribute("aria-valuenow"), "160");
         await context.close();
@@ -227,13 +241,12 @@ describe("a field", () => {
             [c.height, "999", "click a menu item", "999"],
         ];
         for (const [field, text, by, expected] of cases) {
-            await typeInto(page, field, text);
+            if (text.startsWith("$")) await pasteInto(page, field, text);
+            else await typeInto(page, field, text);
             if (by === "Tab") await page.keyboard.press("Tab");
             else if (by === "click OK") await c.ok.click();
-            else if (by === "click the list") {
-                await c.list.click();
-                await page.keyboard.press("Escape");
-            } else if (by === "click the result box") await c.memo.click();
+            else if (by === "click the list") await c.list.click();
+            else if (by === "click the result box") await c.memo.click();
             else if (by === "click another field's arrow") await page.locator("#Row3 .arrow.down").click();
             else if (by === "click the background") await page.mouse.click(600, 700);
             else if (by === "click a menu item") {
@@ -244,6 +257,8 @@ describe("a field", () => {
                 assert.ok(await hasFocus(field), "a menu command leaves the focus in the field");
             }
             assert.equal(await field.inputValue(), expected, `${text} left by ${by}`);
+            // The list, closed again, puts its character's values back.
+            if (by === "click the list") await page.keyboard.press("Escape");
         }
         await context.close();
     });
