@@ -4,7 +4,8 @@
 // after each, read from its debug file (its SPEECH OUTPUT lines).
 //
 // - the three fields, each with its name and value as the focus comes to it, and a step;
-// - the list with its character, and the character chosen in it;
+// - the list with its character, the character chosen in it and the fields it set, and a
+//   character shown on the closed list, not applied;
 // - OK pressed with Enter: the first result line, from the page's live region.
 import { spawn } from "node:child_process";
 import { existsSync, mkdirSync, openSync, readFileSync, writeFileSync } from "node:fs";
@@ -97,7 +98,7 @@ try {
     browser = await chromium.launch({
         executablePath: findChromium(),
         headless: false,
-        args: [...chromiumFlags, "--force-renderer-accessibility", "--disable-features=Translate", "--window-position=0,0", "--window-size=1200,760"],
+        args: [...chromiumFlags, "--force-renderer-accessibility", "--lang=ru", "--window-position=0,0", "--window-size=1200,760"],
         env: { ...process.env, LANG: "ru_RU.UTF-8", LC_ALL: "ru_RU.UTF-8" },
     });
     const context = await browser.newContext({ locale: "ru-RU", viewport: null });
@@ -120,10 +121,17 @@ try {
     await step(page, "Tab", "Tab");
     await expectSaid("Tab to the list", /Chip/);
     await step(page, "Alt+ArrowDown");
-    await expectSaid("the list opened", /Chip/);
-    await step(page, "ArrowDown", "Enter");
-    await expectSaid("a character chosen", /Gadget Hackwrench/);
+    await expectSaid("the list opened", /^Список с 4 элементами/);
+    await step(page, "ArrowDown");
+    await expectSaid("Down in the open list", /Gadget Hackwrench/);
+    await step(page, "Enter");
     await expectSaid("the character applied", new RegExp(`${escape(texts.Label1)} 160, ${escape(texts.Label2)} 70`));
+
+    // Down on the closed list: the character shown, and that it is not applied.
+    await step(page, "ArrowDown");
+    await expectSaid("Down on the closed list", new RegExp(`^Monterey Jack${escape(texts.PresetNotApplied)}`));
+    await step(page, "ArrowUp");
+    await expectSaid("Up on the closed list, back on the character applied", /^Gadget Hackwrench\.?$/);
 
     await step(page, "Shift+Tab");
     await expectSaid("Shift+Tab to OK", new RegExp(`^${escape(texts.BitBtn1Caption)}`));
