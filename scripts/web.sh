@@ -1,19 +1,25 @@
 #!/usr/bin/env bash
 # Builds the web edition into build/web/site/: its index.html and everything it loads.
-#     scripts/web.sh [SITE_FOLDER]
+#     scripts/web.sh [--build DIR] [SITE_FOLDER]
 # Two steps, one function each: the rules' WebAssembly module (web_module), then the page that
-# bundles it (web_page). Run scripts/setup.sh web first on a fresh machine.
+# bundles it (web_page). The module is built in the `web` preset's folder, build/web, or in DIR.
+# Run scripts/setup.sh web first on a fresh machine.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+build="$PWD/build/web"
+if [ "${1:-}" = --build ]; then
+    build="$(realpath -m "$2")"
+    shift 2
+fi
 site="$(realpath -m "${1:-build/web/site}")"
 
 # The rules' module: web/wasm built by the `web` preset (Debian's emscripten) into
-# build/web/web/wasm/rescuers_rules.js, one file with the WebAssembly inside. The page's bundling
+# $build/web/wasm/rescuers_rules.js, one file with the WebAssembly inside. The page's bundling
 # imports it as "rescuers-rules-wasm" (web/src/rules.ts), from the path in RESCUERS_RULES_MODULE.
 web_module() {
-    cmake --preset web >/dev/null
-    nice cmake --build --preset web
-    RESCUERS_RULES_MODULE="$PWD/build/web/web/wasm/rescuers_rules.js"
+    cmake --preset web -B "$build" >/dev/null
+    nice cmake --build "$build"
+    RESCUERS_RULES_MODULE="$build/web/wasm/rescuers_rules.js"
     export RESCUERS_RULES_MODULE
 }
 
