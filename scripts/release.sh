@@ -160,9 +160,10 @@ if wants source; then
             "# there is no .git." "version=$version" "commit=$commit" \
             "source_date_epoch=$SOURCE_DATE_EPOCH" >"$stage/$name/RELEASE"
     else
-        # An unpacked tarball packs itself again: everything but what builds make.
+        # An unpacked tarball packs itself again: everything but what builds make and the
+        # page's npm packages (scripts/web.sh installs them).
         tar -c -C "$root" --exclude=./build --exclude=./dist --exclude=./.cache \
-            --exclude=__pycache__ . |
+            --exclude=./web/node_modules --exclude=__pycache__ . |
             tar -x -C "$stage/$name"
     fi
     if ! grep -qx "version=$version" "$stage/$name/RELEASE"; then
