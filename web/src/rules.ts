@@ -132,6 +132,7 @@ interface RulesModule {
     _rescuers_preset_height_cm(index: number): number;
     _rescuers_calculate(rescuerHeightCm: number, h: number, m: number, l: number, separator: number): number;
     _rescuers_result(index: number): number;
+    _rescuers_box_text(bytes: number): number;
     _rescuers_report_bytes(bytes: number): number;
     _rescuers_time_stamp_name(unixMs: number): number;
     _rescuers_error_box_text(bytes: number): number;
@@ -140,7 +141,7 @@ interface RulesModule {
 }
 
 // The module's output slots (web/wasm/Rules.cpp).
-const Slot = { ReportBytes: 0, BoxText: 1, Error: 2, Text: 3 } as const;
+const Slot = { ReportBytes: 0, Error: 1, Text: 2 } as const;
 type Slot = (typeof Slot)[keyof typeof Slot];
 
 let module: RulesModule | null = null;
@@ -261,11 +262,16 @@ export function decimalSeparatorOf(symbol: string): string {
 export function calculate(h: number, m: number, l: number, rescuerHeightCm: number, separator: string): Calculation {
     const wasm = loaded();
     const outcome = wasm._rescuers_calculate(rescuerHeightCm, h, m, l, codeUnit(separator));
-    const boxChanged = outcome !== 1;
-    const text = outputText(Slot.BoxText);
+    const report = outcome !== 1 ? output(Slot.ReportBytes) : null;
+    // The lines are made from the report's bytes when they are first read (the proof over every
+    // input reads the bytes alone).
+    let lines: readonly string[] | null | undefined;
     return {
-        lines: boxChanged ? text.split("\r\n").slice(0, -1) : null,
-        report: boxChanged ? output(Slot.ReportBytes) : null,
+        get lines() {
+            if (lines === undefined) lines = report === null ? null : boxLines(report);
+            return lines;
+        },
+        report,
         error: outcome === 0 ? null : outputText(Slot.Error),
         results: {
             sizeRatio: wasm._rescuers_result(0),
@@ -274,6 +280,14 @@ export function calculate(h: number, m: number, l: number, rescuerHeightCm: numb
             massToLoadPercent: wasm._rescuers_result(3),
         },
     };
+}
+
+// The lines of a result box's text (code page 1251, CR LF after each line), for display.
+function boxLines(report: Uint8Array): string[] {
+    const m = loaded();
+    m.HEAPU8.set(report, m._rescuers_input8(report.length));
+    m._rescuers_box_text(report.length);
+    return outputText(Slot.Text).split("\r\n").slice(0, -1);
 }
 
 /** The report's bytes for the result box's lines: each line in code page 1251 followed by CR LF;

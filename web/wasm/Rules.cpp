@@ -34,10 +34,9 @@ std::string input8;
 // The output slots.
 enum Slot : int {
     kReportBytes = 0, // the result box's text as the report holds it (code page 1251, CR LF)
-    kBoxText = 1,     // the same text in UTF-8, for display
-    kError = 2,       // an error's message (UTF-8)
-    kText = 3,        // any other text a call gives back (UTF-8)
-    kSlots = 4,
+    kError = 1,       // an error's message (UTF-8)
+    kText = 2,        // any other text a call gives back (UTF-8)
+    kSlots = 3,
 };
 std::string outputs[kSlots];
 
@@ -200,8 +199,8 @@ EMSCRIPTEN_KEEPALIVE double rescuers_preset_height_cm(int index) {
 // a Unicode character (one code page 1251 can hold; '.' otherwise). Returns 0 when the six
 // lines were made; 1 when an error came before the box was cleared (the box keeps its text);
 // 2 when it came after the box was cleared and some lines were added (a zero mass: five). The
-// box's new text is in the report-bytes and box-text slots (empty with 1), the error's
-// message in the error slot, and the four stored results in rescuers_result.
+// box's new text is in the report-bytes slot (empty with 1; rescuers_box_text shows it), the
+// error's message in the error slot, and the four stored results in rescuers_result.
 EMSCRIPTEN_KEEPALIVE int rescuers_calculate(double rescuerHeightCm, std::int32_t h, std::int32_t m,
                                             std::int32_t l, int separator) {
     for (std::string& output : outputs) {
@@ -226,7 +225,6 @@ EMSCRIPTEN_KEEPALIVE int rescuers_calculate(double rescuerHeightCm, std::int32_t
     } catch (const std::exception& error) {
         outputs[kError] = error.what();
     }
-    outputs[kBoxText] = codepage::Cp1251ToUtf8(outputs[kReportBytes]);
     if (outputs[kError].empty()) {
         return 0;
     }
@@ -237,6 +235,12 @@ EMSCRIPTEN_KEEPALIVE int rescuers_calculate(double rescuerHeightCm, std::int32_t
 // 2 RescuerLoadG, 3 MassToLoadPercent (0 where the calculation stopped before it).
 EMSCRIPTEN_KEEPALIVE double rescuers_result(int index) {
     return index >= 0 && index < 4 ? results[index] : 0.0;
+}
+
+// The text of `bytes` bytes of code page 1251 in the input buffer (a result box's text) in
+// UTF-8, for display, in the text slot.
+EMSCRIPTEN_KEEPALIVE int rescuers_box_text(int bytes) {
+    return Give(codepage::Cp1251ToUtf8(Utf8(bytes)));
 }
 
 // The report's bytes for the result box's lines given in UTF-8 (`bytes` in the input buffer),
