@@ -80,10 +80,11 @@ for (const size of [192, 512]) {
     ]);
 }
 
-// The service worker keeps every file of the site but itself; its cache is named by their
-// digest, so that a new build replaces the old cache.
+// The service worker keeps every file of the site but itself and the large icon, which only an
+// installation asks for (and the browser keeps then); its cache is named by the files' digest,
+// so that a new build replaces the old cache.
 const files = readdirSync(site)
-    .filter((file) => file !== "sw.js")
+    .filter((file) => file !== "sw.js" && file !== "icon-512.png")
     .sort();
 const digest = createHash("sha256");
 for (const file of files) {

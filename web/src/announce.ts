@@ -4,15 +4,25 @@
 
 export class Announcer {
     private readonly region: HTMLElement;
+    private inTask = false;
 
     constructor(region: HTMLElement) {
         this.region = region;
     }
 
-    // Each message is a new node, so that the same words said twice are heard twice.
+    // Each message is a new node, so that the same words said twice are heard twice. Messages
+    // of one task (a field corrected by the click on OK, then the result's first line) are all
+    // added, in order; the next task's replace them.
     say(text: string): void {
+        if (!this.inTask) {
+            this.region.replaceChildren();
+            this.inTask = true;
+            setTimeout(() => {
+                this.inTask = false;
+            }, 0);
+        }
         const line = document.createElement("p");
         line.textContent = text;
-        this.region.replaceChildren(line);
+        this.region.append(line);
     }
 }

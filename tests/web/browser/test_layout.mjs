@@ -89,6 +89,9 @@ describe("the layout", () => {
                 const narrow = width / zoom < 450;
                 if (narrow) {
                     assert.deepEqual(await targetsUnder44(page), [], "touch targets of 44 x 44 pixels");
+                    // A tap on an arrow is one step, as a click is.
+                    await page.locator("#Row3 .arrow.up").tap();
+                    assert.equal(await c.load.inputValue(), "26");
                 } else {
                     // The window's places: OK at 248, 48 in the client area, 81 x 33.
                     const form = await page.locator("#Form1").boundingBox();

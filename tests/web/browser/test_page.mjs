@@ -257,6 +257,12 @@ describe("a field", () => {
                 assert.ok(await hasFocus(field), "a menu command leaves the focus in the field");
             }
             assert.equal(await field.inputValue(), expected, `${text} left by ${by}`);
+            if (expected !== text) {
+                // Said with the field's name, without moving the focus.
+                const name = await field.evaluate((input) => input.labels[0].textContent);
+                const said = await page.locator("#Announcer p").allTextContents();
+                assert.equal(said[0], `${name}${texts.FieldCorrectedTo}${expected}`, `${text} left by ${by}`);
+            }
             // The list, closed again, puts its character's values back.
             if (by === "click the list") await page.keyboard.press("Escape");
         }
