@@ -31,8 +31,8 @@ export function download(name: string, bytes: Uint8Array): void {
     document.body.append(link);
     link.click();
     link.remove();
-    // The download has its own copy by the time the next task runs.
-    setTimeout(() => URL.revokeObjectURL(url), 0);
+    // The browser reads the bytes when the download starts; they are let go a minute later.
+    setTimeout(() => URL.revokeObjectURL(url), 60000);
 }
 
 // Resolves when the file is written or the dialog was cancelled; rejects with the browser's

@@ -284,7 +284,10 @@ describe("a field", () => {
 
     it("steps with its arrows on release, and repeats at 400 ms then every 100 ms while held over them", async () => {
         const { context, page, c } = await fresh();
+        // The page's timers on a clock that moves only when the test moves it, however slow the
+        // machine is.
         await page.clock.install();
+        await page.clock.pauseAt(Date.now() + 60000);
         const up = page.locator("#Row3 .arrow.up");
         const box = await up.boundingBox();
         const centre = [box.x + box.width / 2, box.y + box.height / 2];
