@@ -105,7 +105,9 @@ try {
     const page = await openPage(context, server.url);
     const c = controls(page);
     await page.bringToFront();
-    await expectSaid("the page, the result box focused", new RegExp(`^${escape(texts.Memo1Name)}`));
+    // Orca has the page once it has said that it finished loading; the result box has the focus.
+    await expectSaid("the page loaded", /^Завершение загрузки/);
+    if (!(await c.memo.evaluate((element) => element === document.activeElement))) throw new Error("the result box has not the focus at start");
 
     for (const [name, value] of [
         [texts.Label1, "150"],
@@ -148,11 +150,16 @@ try {
     console.error(spoken().slice(-30).map((line) => `    ${line}`).join("\n"));
     console.error(`[test_orca_web] output of Orca (last lines):\n${readFileSync(join(tmp, "orca.log"), "utf8").split("\n").slice(-20).join("\n")}`);
 } finally {
-    await browser?.close().catch(() => {});
+    // Each step of the clean-up bounded: a browser or a screen reader stuck on the bus must not
+    // hold the test. Playwright ends a browser it started when this process ends.
+    const bounded = (promise, ms) => Promise.race([promise, new Promise((done) => setTimeout(done, ms))]);
+    await bounded(browser?.close().catch(() => {}), 10000);
     server?.close();
-    const speech = join(tmp, "runtime/speech-dispatcher/pid/speech-dispatcher.pid");
+    const ended = () => new Promise((done) => (orca.exitCode !== null || orca.signalCode !== null ? done() : orca.once("exit", done)));
     orca.kill();
-    await new Promise((done) => (orca.exitCode !== null ? done() : orca.once("exit", done)));
+    await bounded(ended(), 5000);
+    if (orca.exitCode === null && orca.signalCode === null) orca.kill("SIGKILL");
+    const speech = join(tmp, "runtime/speech-dispatcher/pid/speech-dispatcher.pid");
     if (existsSync(speech)) {
         try {
             process.kill(Number(readFileSync(speech, "utf8")));
