@@ -13,7 +13,7 @@
 #include <limits>
 #include <utility>
 
-#include "ui/Accessibility.h"
+#include "ui/Announcer.h"
 #include "ui/Texts.h"
 
 namespace ui {

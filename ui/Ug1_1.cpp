@@ -29,6 +29,7 @@
 #include "platform/Services.h"
 #include "platform/WindowFrame.h"
 #include "ui/Accessibility.h"
+#include "ui/Announcer.h"
 #include "ui/Layout.h"
 #include "ui/TComboBox.h"
 #include "ui/TSpinEdit.h"

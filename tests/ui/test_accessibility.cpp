@@ -31,7 +31,7 @@
 #include "platform/QtSaveDialog.h"
 #include "tests/support/Watchdog.h"
 #include "tests/support/WindowTest.h"
-#include "ui/Accessibility.h"
+#include "ui/AccessibleText.h"
 #include "ui/TComboBox.h"
 #include "ui/TSpinEdit.h"
 #include "ui/Texts.h"
