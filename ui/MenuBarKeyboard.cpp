@@ -40,7 +40,8 @@ MenuBarKeyboard::MenuBarKeyboard(QMainWindow* window, QMenuBar* bar,
 // arrows moving along the bar, Escape leaving it with the focus back where it was); Qt enters
 // it only on that tap, so F10 gives the focused control the same tap.
 void MenuBarKeyboard::EnterMenuBar() {
-    QWidget* target = QApplication::focusWidget() != nullptr ? QApplication::focusWidget() : window_;
+    QWidget* target =
+        QApplication::focusWidget() != nullptr ? QApplication::focusWidget() : window_;
     QKeyEvent altDown(QEvent::KeyPress, Qt::Key_Alt, Qt::AltModifier);
     QCoreApplication::sendEvent(target, &altDown);
     QKeyEvent altUp(QEvent::KeyRelease, Qt::Key_Alt, Qt::NoModifier);

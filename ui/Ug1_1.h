@@ -37,7 +37,6 @@
 //   BitBtn1Click, N1Click, N3Click, about1Click, Snap1Click  what OK and each menu item run
 #pragma once
 
-#include <QFont>
 #include <QMainWindow>
 #include <QMargins>
 #include <QRect>
@@ -158,9 +157,5 @@ private:
     QRect lastFrame_;       // the frame where the last move left the window
     int appliedIndex_ = -1; // the character applied last
 };
-
-// The window's font at 13 pixels: "MS Sans Serif" where it can be drawn, else "Microsoft Sans
-// Serif", else the system's dialog font, else its default font.
-QFont WindowFont();
 
 } // namespace ui
