@@ -19,7 +19,7 @@ namespace {
 
 // ---- The factory ---------------------------------------------------------------------------
 
-QAccessibleInterface* Describe(const QString& className, QObject* object) {
+QAccessibleInterface* AccessibleFactory(const QString& className, QObject* object) {
     if (object == nullptr) {
         return nullptr;
     }
@@ -35,7 +35,7 @@ QAccessibleInterface* Describe(const QString& className, QObject* object) {
     if (className == QLatin1StringView("QLineEdit")) {
         if (auto* edit = qobject_cast<QLineEdit*>(object);
             edit != nullptr && qobject_cast<TSpinEdit*>(edit->parentWidget()) != nullptr) {
-            return NewSpinPartAccessible(edit);
+            return NewSilentSpinTextBoxAccessible(edit);
         }
         if (auto* edit = qobject_cast<QLineEdit*>(object)) {
             return NewLineEditAccessible(edit);
@@ -62,7 +62,7 @@ QAccessibleInterface* Describe(const QString& className, QObject* object) {
 void InstallAccessibility() {
     // Qt asks the factory installed last first, so this one comes before Qt's own.
     static const bool installed = [] {
-        QAccessible::installFactory(&Describe);
+        QAccessible::installFactory(&AccessibleFactory);
         return true;
     }();
     (void)installed;

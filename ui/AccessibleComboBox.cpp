@@ -77,7 +77,7 @@ public:
     }
 
     // The text is the entry shown, read-only and without selection.
-    QString Readable() const override { return List()->currentText(); }
+    QString TextForScreenReaders() const override { return List()->currentText(); }
     void selection(int /*selectionIndex*/, int* startOffset, int* endOffset) const override {
         *startOffset = *endOffset = 0;
     }
@@ -87,7 +87,7 @@ public:
     void setSelection(int /*selectionIndex*/, int /*startOffset*/, int /*endOffset*/) override {}
     int cursorPosition() const override { return 0; }
     void setCursorPosition(int /*position*/) override {}
-    int characterCount() const override { return static_cast<int>(Readable().size()); }
+    int characterCount() const override { return static_cast<int>(TextForScreenReaders().size()); }
     QRect characterRect(int /*offset*/) const override { return QRect(); }
     int offsetAtPoint(const QPoint& /*point*/) const override { return -1; }
     void scrollToSubstring(int /*startIndex*/, int /*endIndex*/) override {}

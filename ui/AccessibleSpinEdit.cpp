@@ -98,9 +98,9 @@ public:
 // field tells every change of its text. What Qt's text box would tell itself (its selection
 // on entering and leaving, each edit a second time) comes from an object with no state at
 // all, which screen readers leave unspoken, as they do for a stock spin box's text box.
-class SpinPartAccessible : public QAccessibleWidget {
+class SilentSpinTextBoxAccessible : public QAccessibleWidget {
 public:
-    explicit SpinPartAccessible(QLineEdit* edit)
+    explicit SilentSpinTextBoxAccessible(QLineEdit* edit)
         : QAccessibleWidget(edit, QAccessible::EditableText) {}
 
     QAccessible::State state() const override {
@@ -120,8 +120,8 @@ QAccessibleInterface* NewSpinEditAccessible(TSpinEdit* field) {
     return new SpinEditAccessible(field);
 }
 
-QAccessibleInterface* NewSpinPartAccessible(QLineEdit* edit) {
-    return new SpinPartAccessible(edit);
+QAccessibleInterface* NewSilentSpinTextBoxAccessible(QLineEdit* edit) {
+    return new SilentSpinTextBoxAccessible(edit);
 }
 
 } // namespace ui

@@ -12,6 +12,6 @@ class TSpinEdit;
 
 QAccessibleInterface* NewSpinEditAccessible(TSpinEdit* field);
 // The text box inside a spin field.
-QAccessibleInterface* NewSpinPartAccessible(QLineEdit* edit);
+QAccessibleInterface* NewSilentSpinTextBoxAccessible(QLineEdit* edit);
 
 } // namespace ui

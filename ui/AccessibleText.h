@@ -36,10 +36,10 @@ TextSegment FindTextSegment(const QString& text, int offset, int boundary, Segme
 class TextReading : public QAccessibleTextInterface {
 public:
     // What a screen reader may read.
-    virtual QString Readable() const = 0;
+    virtual QString TextForScreenReaders() const = 0;
 
     QString text(int startOffset, int endOffset) const override {
-        const QString readable = Readable();
+        const QString readable = TextForScreenReaders();
         const int length = static_cast<int>(readable.size());
         if (endOffset < 0 || endOffset > length) {
             endOffset = length; // -1 asks for the rest of the text
@@ -78,7 +78,7 @@ public:
 private:
     QString Segment(int offset, QAccessible::TextBoundaryType boundaryType, SegmentPlace place,
                     int* startOffset, int* endOffset) const {
-        const QString readable = Readable();
+        const QString readable = TextForScreenReaders();
         if (offset == -2) {
             offset = cursorPosition(); // the caret, as screen readers may ask
         }
@@ -102,7 +102,7 @@ public:
     virtual QLineEdit* LineEdit() const = 0;
 
     // What a screen reader may read: the text, unless it is hidden (a password).
-    QString Readable() const override {
+    QString TextForScreenReaders() const override {
         const QLineEdit* edit = LineEdit();
         return edit->echoMode() == QLineEdit::Normal ? edit->text() : QString();
     }
@@ -143,7 +143,7 @@ public:
     int characterCount() const override { return static_cast<int>(LineEdit()->text().size()); }
 
     QRect characterRect(int offset) const override {
-        const QString readable = Readable();
+        const QString readable = TextForScreenReaders();
         if (offset < 0 || offset >= readable.size()) {
             return QRect();
         }

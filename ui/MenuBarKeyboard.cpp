@@ -57,7 +57,7 @@ void MenuBarKeyboard::MenuCommandDone() {
     // the screen reader, though, went to the item and stays there until told where the
     // keyboard is.
     if (window_->focusWidget() != bar_) {
-        returnPending_ = true;
+        handBackPending_ = true;
         // The access key's Alt is still to be let go of; a screen reader that holds keys may
         // pass its release on only after the bar has let go of the item, and the bar then
         // takes it for a tap of Alt. That one release is watched for.
@@ -66,8 +66,8 @@ void MenuBarKeyboard::MenuCommandDone() {
     QMetaObject::invokeMethod(
         this,
         [this] {
-            if (returnPending_) {
-                ReturnScreenReader();
+            if (handBackPending_) {
+                HandBackAfterCommand();
                 return;
             }
             QWidget* control = lastControl_.data();
@@ -85,13 +85,13 @@ void MenuBarKeyboard::MenuCommandDone() {
 // the Alt of the access key reaches the bar only after the command (a screen reader holds
 // keys for a while), the bar takes it for a tap of Alt and takes the keyboard: it is sent
 // back to the control as Escape would.
-void MenuBarKeyboard::ReturnScreenReader() {
-    if (!returnPending_) {
+void MenuBarKeyboard::HandBackAfterCommand() {
+    if (!handBackPending_) {
         return;
     }
     QWidget* control = window_->focusWidget();
     if (control == bar_) {
-        returnPending_ = false;
+        handBackPending_ = false;
         QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
         QCoreApplication::sendEvent(bar_, &escape);
         QWidget* last = lastControl_.data();
@@ -104,7 +104,7 @@ void MenuBarKeyboard::ReturnScreenReader() {
     if (bar_->activeAction() != nullptr) {
         return; // still highlighted: its timer comes
     }
-    returnPending_ = false;
+    handBackPending_ = false;
     if (control == nullptr || !QAccessible::isActive()) {
         return;
     }
@@ -118,14 +118,16 @@ bool MenuBarKeyboard::eventFilter(QObject* watched, QEvent* event) {
         // The access key's own Alt, let go of: if the bar took the keyboard for it, the
         // keyboard goes back; either way the screen reader hears where it is.
         altReleasePending_ = false;
-        returnPending_ = true;
-        QMetaObject::invokeMethod(this, &MenuBarKeyboard::ReturnScreenReader, Qt::QueuedConnection);
+        handBackPending_ = true;
+        QMetaObject::invokeMethod(this, &MenuBarKeyboard::HandBackAfterCommand,
+                                  Qt::QueuedConnection);
     }
-    if (watched == bar_ && returnPending_ &&
+    if (watched == bar_ && handBackPending_ &&
         (event->type() == QEvent::Timer || event->type() == QEvent::FocusIn)) {
         // The menu bar lets go of an item chosen by its access key on a timer of its own, or
         // takes the keyboard for the access key's Alt.
-        QMetaObject::invokeMethod(this, &MenuBarKeyboard::ReturnScreenReader, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(this, &MenuBarKeyboard::HandBackAfterCommand,
+                                  Qt::QueuedConnection);
     }
     return QObject::eventFilter(watched, event);
 }

@@ -24,12 +24,12 @@ protected:
 private:
     void EnterMenuBar();
     void MenuCommandDone();
-    void ReturnScreenReader();
+    void HandBackAfterCommand();
 
     QMainWindow* window_;
     QMenuBar* bar_;
     QPointer<QWidget> lastControl_;  // the control that had the focus last (never the menu bar)
-    bool returnPending_ = false;     // the screen reader is still on a menu item
+    bool handBackPending_ = false;   // the screen reader is still on a menu item
     bool altReleasePending_ = false; // an access key's Alt has not been let go of yet
 };
 

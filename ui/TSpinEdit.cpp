@@ -40,10 +40,10 @@ TSpinEdit::TSpinEdit(QWidget* parent)
     lastText_ = edit_->text();
     connect(edit_, &QLineEdit::textChanged, this, [this](const QString& text) {
         const QString before = std::exchange(lastText_, text);
-        if (quiet_) {
+        if (announcingCorrection_) {
             return;
         }
-        const bool emptied = !setting_ && text.isEmpty() && !before.isEmpty() && hasFocus();
+        const bool emptied = !settingValue_ && text.isEmpty() && !before.isEmpty() && hasFocus();
         if (emptied) {
             Announce(this, Name() + QString::fromUtf8(texts::kFieldEmpty));
         }
@@ -52,7 +52,7 @@ TSpinEdit::TSpinEdit(QWidget* parent)
         }
         QAccessibleTextUpdateEvent updated(this, 0, before, text);
         QAccessible::updateAccessibility(&updated);
-        if (setting_) {
+        if (settingValue_) {
             QAccessibleValueChangeEvent changed(this, Value());
             QAccessible::updateAccessibility(&changed);
         }
@@ -104,9 +104,9 @@ std::int32_t TSpinEdit::Value() const {
 }
 
 void TSpinEdit::SetValue(std::int32_t value) {
-    const bool wasSetting = std::exchange(setting_, true);
+    const bool wasSetting = std::exchange(settingValue_, true);
     edit_->setText(QString::number(Clamp(value)));
-    setting_ = wasSetting;
+    settingValue_ = wasSetting;
 }
 
 QString TSpinEdit::Name() const {
@@ -251,9 +251,9 @@ void TSpinEdit::Left(Qt::FocusReason reason) {
     if (const std::optional<std::int32_t> corrected = Correction()) {
         // The screen reader is leaving the field: the new value is told with the field's name,
         // before the next control is heard, not as a bare number.
-        const bool wasQuiet = std::exchange(quiet_, true);
+        const bool wasAnnouncing = std::exchange(announcingCorrection_, true);
         SetValue(*corrected);
-        quiet_ = wasQuiet;
+        announcingCorrection_ = wasAnnouncing;
         Announce(this, Name() + QString::fromUtf8(texts::kFieldCorrectedTo) + Text());
     }
 }

@@ -80,14 +80,14 @@ TSpinEdit* TForm1::MakeSpinEdit(QWidget* parent, QRect geometry, std::int32_t mi
     field->SetRange(minValue, maxValue);
     field->SetMaxLength(3);
     field->SetValue(value);
-    field->SetDecimalSeparatorSource([this] { return TypedSeparator(); });
+    field->SetDecimalSeparatorSource([this] { return DecimalSeparatorInForce(); });
     connect(field, &TSpinEdit::KeyRefused, this, [this] { context_.services.Beep(); });
     label->setBuddy(field);
     field->Edit()->setAccessibleName(label->text());
     return field;
 }
 
-QChar TForm1::TypedSeparator() const {
+QChar TForm1::DecimalSeparatorInForce() const {
     // Every separator the settings give is a character of code page 1251 (platform/Locale.h).
     const char32_t code = codepage::Cp1251ToUnicode(context_.decimalSeparator()).value_or(U'.');
     return QChar(static_cast<char16_t>(code));

@@ -144,7 +144,7 @@ private:
                             std::int32_t maxValue, std::int32_t value, QLabel* label);
     bool HandleWindowKey(QWidget* control, QKeyEvent* key);
     // The decimal separator in force, as the spin fields compare typed characters with it.
-    QChar TypedSeparator() const;
+    QChar DecimalSeparatorInForce() const;
     void AnnounceResults();
     void AnnouncePreset();
 
