@@ -10,7 +10,7 @@ namespace ui {
 
 namespace {
 
-// Qt shows every item of a menu bar as a plain menu item, whose checked state a screen
+// Qt 6.4 shows every item of a menu bar as a plain menu item, whose checked state a screen
 // reader hears only while it is on. Here a checkable item is a check box, on or off, and
 // every other item a menu item, each with its place, name and press action; the bar lists
 // them (Qt's own bar knows no check boxes among its items).

@@ -95,9 +95,10 @@ public:
 };
 
 // The text box inside a spin field is a part of the field, not an object of its own: the
-// field tells every change of its text. What Qt's text box would tell itself (its selection
-// on entering and leaving, each edit a second time) comes from an object with no state at
-// all, which screen readers leave unspoken, as they do for a stock spin box's text box.
+// field notifies every change of its text. What Qt 6.4's own text box would notify itself (its
+// selection on entering and leaving, each edit a second time) comes from an object with no
+// state at all, which screen readers leave unspoken, as they do for a stock spin box's text
+// box.
 class SilentSpinTextBoxAccessible : public QAccessibleWidget {
 public:
     explicit SilentSpinTextBoxAccessible(QLineEdit* edit)

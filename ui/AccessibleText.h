@@ -30,9 +30,10 @@ TextSegment FindTextSegment(const QString& text, int offset, int boundary, Segme
 
 // The reading questions of the text interface, answered from one text: a part of it, the
 // character, word or line before, at or after an offset (-2 is the caret), and its attributes,
-// of which it has none. Qt's own answers for a text box hang on a question about the word at
-// the end of the text (its boundary finder loops there) and give every character an empty run
-// of attributes, which makes screen readers drop the last character; these answers do neither.
+// of which it has none. Qt 6.4's own answers for a text box hang on a question about the word
+// at the end of the text (its boundary finder loops there) and give every character an empty
+// run of attributes, which makes screen readers drop the last character; these answers do
+// neither.
 class TextReading : public QAccessibleTextInterface {
 public:
     // What a screen reader may read.

@@ -8,8 +8,11 @@ namespace ui {
 
 namespace {
 
-// What a widget tells screen readers without moving the focus: a notification, hidden until
-// it is shown with its text. It belongs to the widget (a child object, not a widget).
+// What a widget announces to screen readers without moving the focus: a notification, hidden
+// until it is shown with its text. It belongs to the widget (a child object, not a widget).
+// Qt 6.4 has no announcement of its own (QAccessibleAnnouncementEvent comes with Qt 6.8), so a
+// notification object that shows stands in for one: screen readers speak it wherever the
+// focus is.
 class Announcement : public QObject {
 public:
     explicit Announcement(QWidget* source)

@@ -1,4 +1,4 @@
-// Announcements: what a widget tells screen readers without moving the keyboard focus.
+// Announcements: what a widget announces to screen readers without moving the keyboard focus.
 #pragma once
 
 #include <QString>

@@ -54,8 +54,8 @@ void MenuBarKeyboard::EnterMenuBar() {
 // menu was entered gets it back, as it does after a command that opened nothing.
 void MenuBarKeyboard::MenuCommandDone() {
     // An access key, or a click, chooses the command while the keyboard stays in the control;
-    // the screen reader, though, went to the item and stays there until told where the
-    // keyboard is.
+    // the screen reader, though, went to the item and stays there until notified of the
+    // focus.
     if (window_->focusWidget() != bar_) {
         handBackPending_ = true;
         // The access key's Alt is still to be let go of; a screen reader that holds keys may
@@ -80,11 +80,12 @@ void MenuBarKeyboard::MenuCommandDone() {
         Qt::QueuedConnection);
 }
 
-// Once the menu bar has let go of an item chosen by its access key, the screen reader hears
-// the control that has the keyboard. The bar keeps the item highlighted a moment; and where
-// the Alt of the access key reaches the bar only after the command (a screen reader holds
-// keys for a while), the bar takes it for a tap of Alt and takes the keyboard: it is sent
-// back to the control as Escape would.
+// Once the menu bar has let go of an item chosen by its access key, the screen reader is
+// notified of the focus, the control that has the keyboard. The bar keeps the item highlighted
+// a moment; and where the Alt of the access key reaches the bar only after the command (Qt
+// 6.4's bridge to the screen reader holds keys until the screen reader has seen them), the bar
+// takes it for a tap of Alt and takes the keyboard: it is sent back to the control as Escape
+// would.
 void MenuBarKeyboard::HandBackAfterCommand() {
     if (!handBackPending_) {
         return;
@@ -116,7 +117,7 @@ bool MenuBarKeyboard::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::KeyRelease && altReleasePending_ &&
         static_cast<QKeyEvent*>(event)->key() == Qt::Key_Alt) {
         // The access key's own Alt, let go of: if the bar took the keyboard for it, the
-        // keyboard goes back; either way the screen reader hears where it is.
+        // keyboard goes back; either way the screen reader is notified of the focus.
         altReleasePending_ = false;
         handBackPending_ = true;
         QMetaObject::invokeMethod(this, &MenuBarKeyboard::HandBackAfterCommand,

@@ -35,8 +35,8 @@ TSpinEdit::TSpinEdit(QWidget* parent)
     edit_->setValidator(new SingleLineValidator(edit_));
     // Screen readers see the field as one spin button: its value, its text, caret and
     // selection all change on the field itself, the object that has the focus.
-    // What is typed is heard as typed (the screen reader echoes it); a new value is told only
-    // when the field itself sets one (a step), and a field emptied says so.
+    // What is typed is heard as typed (the screen reader echoes it); a new value is notified
+    // only when the field itself sets one (a step), and a field emptied is announced.
     lastText_ = edit_->text();
     connect(edit_, &QLineEdit::textChanged, this, [this](const QString& text) {
         const QString before = std::exchange(lastText_, text);
@@ -249,8 +249,8 @@ void TSpinEdit::Left(Qt::FocusReason reason) {
         return;
     }
     if (const std::optional<std::int32_t> corrected = Correction()) {
-        // The screen reader is leaving the field: the new value is told with the field's name,
-        // before the next control is heard, not as a bare number.
+        // The screen reader is leaving the field: the new value is announced with the field's
+        // name, before the next control is heard, not as a bare number.
         const bool wasAnnouncing = std::exchange(announcingCorrection_, true);
         SetValue(*corrected);
         announcingCorrection_ = wasAnnouncing;

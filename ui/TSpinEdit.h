@@ -144,7 +144,7 @@ private:
     bool entering_ = false;             // the focus is coming in (its selection is not news)
     bool leaving_ = false;              // the focus is going out (nor is its selection then)
     bool settingValue_ = false;         // the field sets its own value (a step, a set)
-    bool announcingCorrection_ = false; // a change told otherwise (the correction on leaving)
+    bool announcingCorrection_ = false; // a change announced, not notified (the correction)
     SpinArrow* pressed_ = nullptr;      // the arrow held down, if any
     bool overPressed_ = false;          // the pointer is over the arrow held down
     bool firstRepeat_ = false;          // the next timeout is the first after the press
