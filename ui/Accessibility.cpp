@@ -52,7 +52,7 @@ QAccessibleInterface* AccessibleFactory(const QString& className, QObject* objec
         }
     }
     if (className == QLatin1StringView("QObject")) {
-        return NewAnnouncementAccessible(object);
+        return NewAnnouncerAccessible(object);
     }
     return nullptr;
 }

@@ -8,25 +8,14 @@ namespace ui {
 
 namespace {
 
-// What a widget announces to screen readers without moving the focus: a notification, hidden
-// until it is shown with its text. It belongs to the widget (a child object, not a widget).
-// Qt 6.4 has no announcement of its own (QAccessibleAnnouncementEvent comes with Qt 6.8), so a
-// notification object that shows stands in for one: screen readers speak it wherever the
-// focus is.
-class Announcement : public QObject {
+// The announcer as screen readers see it: a notification named by the text announced last,
+// described by its source's name, at its source's place, hidden until it has a text.
+class AnnouncerAccessible : public QAccessibleObject {
 public:
-    explicit Announcement(QWidget* source)
-        : QObject(source) {}
-    QWidget* Source() const { return static_cast<QWidget*>(parent()); }
-    QString Text;
-};
+    explicit AnnouncerAccessible(Announcer* announcer)
+        : QAccessibleObject(announcer) {}
 
-class AnnouncementAccessible : public QAccessibleObject {
-public:
-    explicit AnnouncementAccessible(Announcement* announcement)
-        : QAccessibleObject(announcement) {}
-
-    Announcement* Item() const { return static_cast<Announcement*>(object()); }
+    Announcer* Item() const { return static_cast<Announcer*>(object()); }
 
     QAccessibleInterface* parent() const override {
         return QAccessible::queryAccessibleInterface(Item()->Source());
@@ -37,7 +26,7 @@ public:
     QAccessible::Role role() const override { return QAccessible::Notification; }
     QString text(QAccessible::Text type) const override {
         if (type == QAccessible::Name) {
-            return Item()->Text;
+            return Item()->Text();
         }
         if (type == QAccessible::Description) {
             return Item()->Source()->accessibleName();
@@ -50,7 +39,7 @@ public:
     }
     QAccessible::State state() const override {
         QAccessible::State state;
-        state.invisible = Item()->Text.isEmpty();
+        state.invisible = Item()->Text().isEmpty();
         state.readOnly = true;
         return state;
     }
@@ -58,34 +47,46 @@ public:
 
 } // namespace
 
-QAccessibleInterface* NewAnnouncementAccessible(QObject* object) {
-    auto* announcement = dynamic_cast<Announcement*>(object);
-    return announcement != nullptr ? new AnnouncementAccessible(announcement) : nullptr;
+QAccessibleInterface* NewAnnouncerAccessible(QObject* object) {
+    auto* announcer = dynamic_cast<Announcer*>(object);
+    return announcer != nullptr ? new AnnouncerAccessible(announcer) : nullptr;
+}
+
+Announcer::Announcer(QWidget* source)
+    : QObject(source) {}
+
+QWidget* Announcer::Source() const {
+    return static_cast<QWidget*>(parent());
+}
+
+Announcer* Announcer::Of(QWidget* source) {
+    Announcer* announcer = nullptr;
+    for (QObject* child : source->children()) {
+        if (auto* found = dynamic_cast<Announcer*>(child)) {
+            announcer = found;
+        }
+    }
+    return announcer != nullptr ? announcer : new Announcer(source);
+}
+
+void Announcer::Announce(const QString& text) {
+    text_ = text;
+    if (!QAccessible::isActive()) {
+        return;
+    }
+    // The name first, so that a screen reader that keeps names asks for the new one; then
+    // the notification shows, which is what screen readers speak wherever the focus is.
+    QAccessibleEvent renamed(this, QAccessible::NameChanged);
+    QAccessible::updateAccessibility(&renamed);
+    QAccessibleEvent shown(this, QAccessible::ObjectShow);
+    QAccessible::updateAccessibility(&shown);
 }
 
 void Announce(QWidget* source, const QString& text) {
     if (source == nullptr || text.isEmpty()) {
         return;
     }
-    Announcement* announcement = nullptr;
-    for (QObject* child : source->children()) {
-        if (auto* found = dynamic_cast<Announcement*>(child)) {
-            announcement = found;
-        }
-    }
-    if (announcement == nullptr) {
-        announcement = new Announcement(source);
-    }
-    announcement->Text = text;
-    if (!QAccessible::isActive()) {
-        return;
-    }
-    // The name first, so that a screen reader that keeps names asks for the new one; then
-    // the notification shows, which is what screen readers speak wherever the focus is.
-    QAccessibleEvent renamed(announcement, QAccessible::NameChanged);
-    QAccessible::updateAccessibility(&renamed);
-    QAccessibleEvent shown(announcement, QAccessible::ObjectShow);
-    QAccessible::updateAccessibility(&shown);
+    Announcer::Of(source)->Announce(text);
 }
 
 } // namespace ui
