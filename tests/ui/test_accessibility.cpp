@@ -233,7 +233,9 @@ TEST_F(AccessibilityTest, TheListIsNamedForWhatItChoosesAndShowsItsEntryAsItsVal
     // Its description says when an entry is applied, since the arrow keys on the closed list
     // change only the entry shown.
     EXPECT_EQ(list->text(QAccessible::Description).toStdString(), ui::texts::kComboBox1Description);
+    // A list that takes no typing: not editable, with no editable text, nor anything in it.
     EXPECT_FALSE(list->state().editable);
+    EXPECT_EQ(list->editableTextInterface(), nullptr);
     EXPECT_TRUE(list->state().collapsed);
     // Its child is the list of the four entries.
     ASSERT_EQ(list->childCount(), 1);
@@ -241,6 +243,11 @@ TEST_F(AccessibilityTest, TheListIsNamedForWhatItChoosesAndShowsItsEntryAsItsVal
     ASSERT_NE(entries, nullptr);
     EXPECT_EQ(entries->childCount(), 4);
     EXPECT_EQ(entries->parent()->object(), parts->ComboBox1);
+    for (QAccessibleInterface* part : {entries, entries->child(0), entries->child(3)}) {
+        ASSERT_NE(part, nullptr);
+        EXPECT_FALSE(part->state().editable) << part->text(QAccessible::Name).toStdString();
+        EXPECT_EQ(part->editableTextInterface(), nullptr);
+    }
     // The entry shown is the selected entry of the list, also while the list is closed.
     for (int index = 0; index < entries->childCount(); ++index) {
         SCOPED_TRACE(index);
