@@ -12,7 +12,9 @@ namespace {
 
 // The character list: a combo box named by its accessible name (what it chooses), whose
 // value and text are the entry shown; its one child is the list of entries, where the entry
-// shown is the selected one. Its description says when an entry is applied.
+// shown is the selected one. Its description says when an entry is applied. It takes no
+// typing: it is not editable and has no editable text (its text, read-only, is for reading the
+// entry), so that no screen reader takes it for a combo box with a text box.
 class ComboBoxAccessible : public QAccessibleWidget, public TextReading {
 public:
     explicit ComboBoxAccessible(TComboBox* list)
