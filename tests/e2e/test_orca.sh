@@ -76,7 +76,10 @@ BUS_PID=$!
 e2e_wait 30 "the accessibility bus to start" dbus-send --session --print-reply \
     --dest=org.a11y.Bus /org/a11y/bus org.a11y.Bus.GetAddress
 
-# Orca's, speech-dispatcher's and ALSA's settings in a home of their own.
+# Orca's, speech-dispatcher's and ALSA's settings in a home of their own. Its desktop settings
+# stay in its memory: Orca quits when notified of a change to the desktop's screen reader
+# setting that it then reads as off, as it does from an empty settings store of its own when
+# the accessibility bus writes that setting into the user's store (the first time on a machine).
 ORCA_HOME="$E2E_TMP/orca-home"
 mkdir -p "$ORCA_HOME/.config/speech-dispatcher" "$ORCA_HOME/.local/share"
 echo 'AudioOutputMethod "alsa"' >"$ORCA_HOME/.config/speech-dispatcher/speechd.conf"
@@ -92,6 +95,7 @@ SPOKEN="$E2E_TMP/orca.debug"
     cd "$ORCA_HOME"
     exec env -u LANGUAGE HOME="$ORCA_HOME" XDG_CONFIG_HOME="$ORCA_HOME/.config" \
         XDG_DATA_HOME="$ORCA_HOME/.local/share" XDG_RUNTIME_DIR="$E2E_TMP/runtime" \
+        GSETTINGS_BACKEND=memory \
         LANG=ru_RU.UTF-8 LC_ALL=ru_RU.UTF-8 \
         /usr/bin/python3 "$HERE/orca_line_buffered.py" "$SPOKEN"
 ) >"$E2E_TMP/orca.log" 2>&1 &
