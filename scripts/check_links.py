@@ -62,19 +62,24 @@ def folders_of(files):
     return folders
 
 
-def prose_lines(text):
-    """(line number, line) of each line outside fenced code blocks, with code spans blanked."""
+def outside_code_blocks(lines):
+    """(index, line) of each line outside fenced code blocks."""
     fence = None
-    for number, line in enumerate(text.splitlines(), 1):
+    for index, line in enumerate(lines):
         opening = FENCE.match(line)
         if fence:
             if opening and opening.group(1)[0] == fence[0] and len(opening.group(1)) >= len(fence):
                 fence = None
-            continue
-        if opening:
+        elif opening:
             fence = opening.group(1)
-            continue
-        yield number, CODE_SPAN.sub(lambda m: " " * len(m.group(0)), line)
+        else:
+            yield index, line
+
+
+def prose_lines(text):
+    """(line number, line) of each line outside fenced code blocks, with code spans blanked."""
+    for index, line in outside_code_blocks(text.splitlines()):
+        yield index + 1, CODE_SPAN.sub(lambda m: " " * len(m.group(0)), line)
 
 
 def slug(heading):
@@ -88,18 +93,10 @@ def slug(heading):
 
 
 def anchors(text):
+    """The anchors a page offers: its headings', as GitHub makes them, and its id attributes."""
     found, seen = set(), {}
     lines = text.splitlines()
-    fence = None
-    for index, line in enumerate(lines):
-        opening = FENCE.match(line)
-        if fence:
-            if opening and opening.group(1)[0] == fence[0] and len(opening.group(1)) >= len(fence):
-                fence = None
-            continue
-        if opening:
-            fence = opening.group(1)
-            continue
+    for index, line in outside_code_blocks(lines):
         found.update(HTML_ID.findall(line))
         heading = None
         atx = ATX.match(line)
