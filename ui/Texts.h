@@ -23,7 +23,7 @@ inline constexpr char kBitBtn1Description[] = "Рассчитать по трё�
 inline constexpr char kComboBox1Name[] = "Спасатель";
 inline constexpr char kComboBox1Description[] =
     "Спасатель применяется, когда список открыт и закрыт";
-// What the window announces to a screen reader of a change it makes itself: a field emptied or
+// What a screen reader is told of a change the window makes itself: a field emptied or
 // corrected on leaving (after the field's name; the corrected value follows), a character shown
 // on the closed list but not applied (after its name), the snapping item's new state (after
 // its caption).
