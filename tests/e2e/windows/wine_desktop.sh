@@ -23,6 +23,12 @@ source "$root/tests/e2e/lib.sh" "$dist/rescuers.exe" "$dist/.."
 # A Wine prefix of the tests of the packaged program: the virtual desktop and the regional
 # settings set here must not reach the other tests' programs.
 export RESCUERS_WINEPREFIX="${RESCUERS_WINE_DESKTOP_PREFIX:-${XDG_CACHE_HOME:-$HOME/.cache}/rescuers/wine-desktop}"
+# One test at a time in the prefix, also from other clones of the same user: a second run would
+# change the first one's regional settings and dots per inch, and install into its profile.
+mkdir -p "$(dirname "$RESCUERS_WINEPREFIX")"
+exec {wine_desktop_lock}>"$RESCUERS_WINEPREFIX.test.lock"
+flock -w 300 "$wine_desktop_lock" ||
+    e2e_fail "another run of the Wine tests held $RESCUERS_WINEPREFIX for 300 s"
 # The exit trap ends every Wine process of the prefix.
 e2e_on_exit() { WINEPREFIX="$RESCUERS_WINEPREFIX" /usr/lib/wine/wineserver -k 2>/dev/null; }
 
