@@ -11,6 +11,12 @@
 //   wine_probe gone TITLE SECONDS       waits until no message box with this title is left
 //   wine_probe decimal SYMBOL           sets the user's decimal symbol and tells every window
 //                                       (WM_SETTINGCHANGE with "intl")
+//   wine_probe text CAPTION SECONDS     waits for a visible window with this caption and prints
+//                                       the text of its first edit control (a text editor's)
+//   wine_probe shortcut PATH            prints a shortcut's target, then its working folder
+//                                       ("Start in"), one a line
+//   wine_probe start PATH               starts a shortcut's target in its working folder, as
+//                                       Explorer does when the shortcut is double-clicked
 // Texts are UTF-8 on standard output; the status is 0 when it found what it waited for.
 // Every place and size is in the screen's pixels, at any scale of the desktop: the probe is
 // aware of each monitor's dots per inch, and so the system does not scale what it reads.
@@ -19,6 +25,8 @@
 #include <cstdio>
 #include <cwchar>
 #include <shellapi.h>
+#include <shlguid.h>
+#include <shobjidl.h>
 #include <string>
 
 namespace {
@@ -111,6 +119,87 @@ void DescribeBox(HWND box) {
     std::printf("%s\n%s\n", icon.c_str(), Utf8(text).c_str());
 }
 
+// The text of the window's first edit control, asked for across processes as another program
+// would (WM_GETTEXT is carried between processes by the system).
+bool PrintEditText(HWND window) {
+    HWND edit = ::FindWindowExW(window, nullptr, L"Edit", nullptr);
+    if (edit == nullptr) {
+        return false;
+    }
+    DWORD_PTR length = 0;
+    if (!::SendMessageTimeoutW(edit, WM_GETTEXTLENGTH, 0, 0, SMTO_ABORTIFHUNG, 5000, &length)) {
+        return false;
+    }
+    std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
+    DWORD_PTR got = 0;
+    if (!::SendMessageTimeoutW(edit, WM_GETTEXT, text.size(), reinterpret_cast<LPARAM>(text.data()),
+                               SMTO_ABORTIFHUNG, 5000, &got)) {
+        return false;
+    }
+    text.resize(static_cast<std::size_t>(got));
+    std::fputs(Utf8(text).c_str(), stdout);
+    return true;
+}
+
+// A shortcut's target and working folder, read through the shell's own link object.
+bool PrintShortcut(const std::wstring& path) {
+    if (FAILED(::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED))) {
+        return false;
+    }
+    bool read = false;
+    IShellLinkW* link = nullptr;
+    if (SUCCEEDED(::CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER,
+                                     IID_IShellLinkW, reinterpret_cast<void**>(&link)))) {
+        IPersistFile* file = nullptr;
+        if (SUCCEEDED(link->QueryInterface(IID_IPersistFile, reinterpret_cast<void**>(&file)))) {
+            wchar_t target[MAX_PATH] = {};
+            wchar_t folder[MAX_PATH] = {};
+            if (SUCCEEDED(file->Load(path.c_str(), STGM_READ)) &&
+                SUCCEEDED(link->GetPath(target, MAX_PATH, nullptr, SLGP_RAWPATH)) &&
+                SUCCEEDED(link->GetWorkingDirectory(folder, MAX_PATH))) {
+                std::printf("%s\n%s\n", Utf8(target).c_str(), Utf8(folder).c_str());
+                read = true;
+            }
+            file->Release();
+        }
+        link->Release();
+    }
+    ::CoUninitialize();
+    return read;
+}
+
+// Starts a shortcut's target in the shortcut's working folder, as Explorer does when the
+// shortcut is double-clicked (Wine's shell runs no shortcut itself).
+bool StartShortcut(const std::wstring& path) {
+    if (FAILED(::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED))) {
+        return false;
+    }
+    bool started = false;
+    IShellLinkW* link = nullptr;
+    if (SUCCEEDED(::CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER,
+                                     IID_IShellLinkW, reinterpret_cast<void**>(&link)))) {
+        IPersistFile* file = nullptr;
+        if (SUCCEEDED(link->QueryInterface(IID_IPersistFile, reinterpret_cast<void**>(&file)))) {
+            wchar_t target[MAX_PATH] = {};
+            wchar_t arguments[MAX_PATH] = {};
+            wchar_t folder[MAX_PATH] = {};
+            if (SUCCEEDED(file->Load(path.c_str(), STGM_READ)) &&
+                SUCCEEDED(link->GetPath(target, MAX_PATH, nullptr, 0)) &&
+                SUCCEEDED(link->GetArguments(arguments, MAX_PATH)) &&
+                SUCCEEDED(link->GetWorkingDirectory(folder, MAX_PATH))) {
+                const auto result = reinterpret_cast<INT_PTR>(
+                    ::ShellExecuteW(nullptr, nullptr, target, arguments,
+                                    folder[0] != 0 ? folder : nullptr, SW_SHOWNORMAL));
+                started = result > 32;
+            }
+            file->Release();
+        }
+        link->Release();
+    }
+    ::CoUninitialize();
+    return started;
+}
+
 } // namespace
 
 int main() {
@@ -118,7 +207,9 @@ int main() {
     int count = 0;
     wchar_t** arguments = ::CommandLineToArgvW(::GetCommandLineW(), &count);
     if (arguments == nullptr || count < 3) {
-        std::fputs("usage: wine_probe window|client|box|press|gone|decimal ...\n", stderr);
+        std::fputs(
+            "usage: wine_probe window|client|box|press|gone|decimal|text|shortcut|start ...\n",
+            stderr);
         return 2;
     }
     const std::wstring command = arguments[1];
@@ -186,6 +277,16 @@ int main() {
         ::SendMessageTimeoutW(HWND_BROADCAST, WM_SETTINGCHANGE, 0,
                               reinterpret_cast<LPARAM>(L"intl"), SMTO_ABORTIFHUNG, 5000, &result);
         return 0;
+    }
+    if (command == L"text") {
+        HWND window = WaitFor(subject, false, seconds);
+        return window != nullptr && PrintEditText(window) ? 0 : 1;
+    }
+    if (command == L"shortcut") {
+        return PrintShortcut(subject) ? 0 : 1;
+    }
+    if (command == L"start") {
+        return StartShortcut(subject) ? 0 : 1;
     }
     std::fputs("wine_probe: unknown command\n", stderr);
     return 2;
