@@ -141,63 +141,50 @@ bool PrintEditText(HWND window) {
     return true;
 }
 
-// A shortcut's target and working folder, read through the shell's own link object.
-bool PrintShortcut(const std::wstring& path) {
-    if (FAILED(::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED))) {
-        return false;
-    }
+// A shortcut as the shell's own link object reads it: its target, arguments and working folder.
+struct Shortcut {
+    wchar_t target[MAX_PATH] = {};
+    wchar_t arguments[MAX_PATH] = {};
+    wchar_t folder[MAX_PATH] = {};
+};
+
+bool ReadShortcut(const std::wstring& path, Shortcut& shortcut) {
     bool read = false;
     IShellLinkW* link = nullptr;
     if (SUCCEEDED(::CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER,
                                      IID_IShellLinkW, reinterpret_cast<void**>(&link)))) {
         IPersistFile* file = nullptr;
         if (SUCCEEDED(link->QueryInterface(IID_IPersistFile, reinterpret_cast<void**>(&file)))) {
-            wchar_t target[MAX_PATH] = {};
-            wchar_t folder[MAX_PATH] = {};
-            if (SUCCEEDED(file->Load(path.c_str(), STGM_READ)) &&
-                SUCCEEDED(link->GetPath(target, MAX_PATH, nullptr, SLGP_RAWPATH)) &&
-                SUCCEEDED(link->GetWorkingDirectory(folder, MAX_PATH))) {
-                std::printf("%s\n%s\n", Utf8(target).c_str(), Utf8(folder).c_str());
-                read = true;
-            }
+            read = SUCCEEDED(file->Load(path.c_str(), STGM_READ)) &&
+                   SUCCEEDED(link->GetPath(shortcut.target, MAX_PATH, nullptr, SLGP_RAWPATH)) &&
+                   SUCCEEDED(link->GetArguments(shortcut.arguments, MAX_PATH)) &&
+                   SUCCEEDED(link->GetWorkingDirectory(shortcut.folder, MAX_PATH));
             file->Release();
         }
         link->Release();
     }
-    ::CoUninitialize();
     return read;
 }
 
-// Starts a shortcut's target in the shortcut's working folder, as Explorer does when the
-// shortcut is double-clicked (Wine's shell runs no shortcut itself).
-bool StartShortcut(const std::wstring& path) {
+// "shortcut": the target and the working folder, one a line. "start": the target started in
+// the working folder, as Explorer does when the shortcut is double-clicked (Wine's shell runs
+// no shortcut itself).
+bool UseShortcut(const std::wstring& path, bool start) {
     if (FAILED(::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED))) {
         return false;
     }
-    bool started = false;
-    IShellLinkW* link = nullptr;
-    if (SUCCEEDED(::CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER,
-                                     IID_IShellLinkW, reinterpret_cast<void**>(&link)))) {
-        IPersistFile* file = nullptr;
-        if (SUCCEEDED(link->QueryInterface(IID_IPersistFile, reinterpret_cast<void**>(&file)))) {
-            wchar_t target[MAX_PATH] = {};
-            wchar_t arguments[MAX_PATH] = {};
-            wchar_t folder[MAX_PATH] = {};
-            if (SUCCEEDED(file->Load(path.c_str(), STGM_READ)) &&
-                SUCCEEDED(link->GetPath(target, MAX_PATH, nullptr, 0)) &&
-                SUCCEEDED(link->GetArguments(arguments, MAX_PATH)) &&
-                SUCCEEDED(link->GetWorkingDirectory(folder, MAX_PATH))) {
-                const auto result = reinterpret_cast<INT_PTR>(
-                    ::ShellExecuteW(nullptr, nullptr, target, arguments,
-                                    folder[0] != 0 ? folder : nullptr, SW_SHOWNORMAL));
-                started = result > 32;
-            }
-            file->Release();
-        }
-        link->Release();
+    Shortcut shortcut;
+    bool done = ReadShortcut(path, shortcut);
+    if (done && start) {
+        const auto result = reinterpret_cast<INT_PTR>(
+            ::ShellExecuteW(nullptr, nullptr, shortcut.target, shortcut.arguments,
+                            shortcut.folder[0] != 0 ? shortcut.folder : nullptr, SW_SHOWNORMAL));
+        done = result > 32;
+    } else if (done) {
+        std::printf("%s\n%s\n", Utf8(shortcut.target).c_str(), Utf8(shortcut.folder).c_str());
     }
     ::CoUninitialize();
-    return started;
+    return done;
 }
 
 } // namespace
@@ -283,10 +270,10 @@ int main() {
         return window != nullptr && PrintEditText(window) ? 0 : 1;
     }
     if (command == L"shortcut") {
-        return PrintShortcut(subject) ? 0 : 1;
+        return UseShortcut(subject, false) ? 0 : 1;
     }
     if (command == L"start") {
-        return StartShortcut(subject) ? 0 : 1;
+        return UseShortcut(subject, true) ? 0 : 1;
     }
     std::fputs("wine_probe: unknown command\n", stderr);
     return 2;
