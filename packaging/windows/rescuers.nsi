@@ -25,7 +25,7 @@ Name "$(DisplayName) ${VERSION}"
 OutFile "${OUTFILE}"
 InstallDir "$LOCALAPPDATA\Programs\rescuers"
 InstallDirRegKey HKCU "${UNINSTALL_KEY}" "InstallLocation"
-BrandingText "Rescuers ${VERSION}"
+BrandingText "$(DisplayName) ${VERSION}"
 
 VIProductVersion "${VERSION}.0"
 VIAddVersionKey /LANG=1033 "ProductName" "Rescuers"

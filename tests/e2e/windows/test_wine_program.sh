@@ -17,7 +17,9 @@
 #  7. the installer installs silently for the user: the shortcuts (Start menu, desktop) and the
 #     "Apps & features" entry are named "Спасатели" (the installer runs in Russian), the
 #     shortcuts start the program in its folder, and started from the Start-menu shortcut
-#     "about" opens the installed rm.txt; its uninstaller removes everything;
+#     "about" opens the installed rm.txt; gone through with Enter, the installer's last page
+#     offers to start the program, ticked, and starts it in its folder; its uninstaller
+#     removes everything;
 #  8. with the desktop at 200 % (LogPixels 192) Qt draws the window at twice the size: its
 #     client area twice as wide, the result box twice as large at twice its place, and the
 #     six result lines twice as high.
@@ -247,6 +249,8 @@ if [ -L "$profile_unix/Desktop" ]; then rm "$profile_unix/Desktop"; fi
 mkdir -p "$profile_unix/Desktop"
 desktop_shortcut="$profile_unix/Desktop/$name_ru.lnk"
 key_path='HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\rescuers'
+# Wine mirrors new shortcuts into the host's menu (winemenubuilder): not from a test.
+export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
 setup=$(ls "$dist"/rescuers-*-setup.exe) || fail "no installer in $dist"
 wine "$setup" /S || fail "the silent installation failed"
 [ -f "$installed/rescuers.exe" ] && [ -f "$installed/platforms/qwindows.dll" ] ||
@@ -280,6 +284,27 @@ probe start "$(windows_path "$shortcut")" || fail "the Start-menu shortcut could
 about_opens_readme "from the Start-menu shortcut"
 wine taskkill /f /im rescuers.exe >/dev/null || fail "the program could not be ended"
 poll 10 window_gone "$caption" || fail "the program started from the shortcut did not end"
+
+# The installer's pages, gone through with Enter as a user would (over the installation): the
+# last one offers to start the program, ticked, and its button starts it in its folder.
+version=$(basename "$setup" | sed 's/^rescuers-\(.*\)-setup\.exe$/\1/')
+setup_caption="Установка $name_ru $version " # NSIS's Russian caption ends in a space
+wine "$setup" &
+setup_pid=$!
+for button in "Принимаю" "Установить"; do
+    probe control "$setup_caption" "$button" 30 >/dev/null ||
+        fail "the installer \"$setup_caption\" shows no page with \"$button\""
+    key Return
+done
+run_box="Запустить $name_ru $version"
+state=$(probe control "$setup_caption" "$run_box" 60) ||
+    fail "the installer's last page offers no \"$run_box\""
+[ "$state" = checked ] || fail "\"$run_box\" on the last page is $state"
+key Return
+wait "$setup_pid" || fail "the installer ended with a failure"
+about_opens_readme "started by the installer's last page"
+wine taskkill /f /im rescuers.exe >/dev/null || fail "the program could not be ended"
+poll 10 window_gone "$caption" || fail "the program started by the installer did not end"
 
 wine "$installed/uninstall.exe" /S || fail "the silent uninstallation failed"
 # The uninstaller copies itself away and works from there: its end is the folder's end.

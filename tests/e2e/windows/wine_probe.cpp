@@ -13,6 +13,11 @@
 //                                       (WM_SETTINGCHANGE with "intl")
 //   wine_probe text CAPTION SECONDS     waits for a visible window with this caption and prints
 //                                       the text of its first edit control (a text editor's)
+//   wine_probe control CAPTION TEXT SECONDS
+//                                       waits for a visible control with this text (its access
+//                                       key's "&" left out) in the window with this caption and
+//                                       prints "checked" or "unchecked" for a check box, else
+//                                       "shown"
 //   wine_probe shortcut PATH            prints a shortcut's target, then its working folder
 //                                       ("Start in"), one a line
 //   wine_probe start PATH               starts a shortcut's target in its working folder, as
@@ -141,6 +146,46 @@ bool PrintEditText(HWND window) {
     return true;
 }
 
+struct ControlSearch {
+    std::wstring text;
+    HWND found = nullptr;
+};
+
+BOOL CALLBACK VisitControl(HWND control, LPARAM data) {
+    auto* search = reinterpret_cast<ControlSearch*>(data);
+    std::wstring text = TextOf(control);
+    std::erase(text, L'&');
+    if (::IsWindowVisible(control) && text == search->text) {
+        search->found = control;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+// Waits for a visible control with this text among the window's descendants (an installer's
+// pages are dialogs inside its window) and prints what it is.
+bool DescribeControl(const std::wstring& caption, const std::wstring& text, double seconds) {
+    const ULONGLONG deadline = ::GetTickCount64() + static_cast<ULONGLONG>(seconds * 1000);
+    for (;;) {
+        if (HWND window = Find(caption, false)) {
+            ControlSearch search{text, nullptr};
+            ::EnumChildWindows(window, &VisitControl, reinterpret_cast<LPARAM>(&search));
+            if (search.found != nullptr) {
+                const LONG_PTR type = ::GetWindowLongPtrW(search.found, GWL_STYLE) & BS_TYPEMASK;
+                const bool checkBox = ClassOf(search.found) == L"Button" &&
+                                      (type == BS_CHECKBOX || type == BS_AUTOCHECKBOX);
+                const LRESULT state = ::SendMessageW(search.found, BM_GETCHECK, 0, 0);
+                std::puts(!checkBox ? "shown" : state == BST_CHECKED ? "checked" : "unchecked");
+                return true;
+            }
+        }
+        if (::GetTickCount64() > deadline) {
+            return false;
+        }
+        ::Sleep(50);
+    }
+}
+
 // A shortcut as the shell's own link object reads it: its target, arguments and working folder.
 struct Shortcut {
     wchar_t target[MAX_PATH] = {};
@@ -194,9 +239,9 @@ int main() {
     int count = 0;
     wchar_t** arguments = ::CommandLineToArgvW(::GetCommandLineW(), &count);
     if (arguments == nullptr || count < 3) {
-        std::fputs(
-            "usage: wine_probe window|client|box|press|gone|decimal|text|shortcut|start ...\n",
-            stderr);
+        std::fputs("usage: wine_probe "
+                   "window|client|box|press|gone|decimal|text|control|shortcut|start ...\n",
+                   stderr);
         return 2;
     }
     const std::wstring command = arguments[1];
@@ -268,6 +313,10 @@ int main() {
     if (command == L"text") {
         HWND window = WaitFor(subject, false, seconds);
         return window != nullptr && PrintEditText(window) ? 0 : 1;
+    }
+    if (command == L"control" && count > 3) {
+        const double wait = count > 4 ? std::wcstod(arguments[4], nullptr) : 10;
+        return DescribeControl(subject, arguments[3], wait) ? 0 : 1;
     }
     if (command == L"shortcut") {
         return UseShortcut(subject, false) ? 0 : 1;
