@@ -10,6 +10,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <linux/fs.h>
+#include <optional>
 #include <random>
 #include <string>
 #include <sys/ioctl.h>
@@ -20,6 +21,7 @@
 #include <vector>
 
 #include "report/InOutError.h"
+#include "report/InPlaceBackup.h"
 #include "report/Report.h"
 #include "report/SaveDecision.h"
 #include "report/SaveLoop.h"
@@ -90,9 +92,64 @@ void WriteAll(int fd, std::string_view text, off_t offset = -1) {
     }
 }
 
-std::string RandomName() {
+std::uint64_t RandomNumber() {
     static std::mt19937_64 generator{std::random_device{}()};
-    return TemporaryName(generator());
+    return generator();
+}
+
+// Reads the whole file from its start.
+std::string ReadWhole(int fd) {
+    std::string bytes;
+    char buffer[65536];
+    for (;;) {
+        const ssize_t got = ::pread(fd, buffer, sizeof buffer, static_cast<off_t>(bytes.size()));
+        if (got < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            Fail(errno);
+        }
+        if (got == 0) {
+            return bytes;
+        }
+        bytes.append(buffer, static_cast<std::size_t>(got));
+    }
+}
+
+// Puts bytes back as the whole of a file written in place, synced: false when that fails too.
+bool PutBack(int fd, std::string_view bytes) {
+    try {
+        WriteAll(fd, bytes, 0);
+    } catch (const EInOutError&) {
+        return false;
+    }
+    return ::ftruncate(fd, static_cast<off_t>(bytes.size())) == 0 && ::fsync(fd) == 0;
+}
+
+// ---- Locks ---------------------------------------------------------------------------------
+
+// An open-file-description lock on the whole file (F_OFD_SETLK): held by the open file, so by
+// one save and not by the process, and let go when the file is closed or the process ends.
+// A write lock needs a file open for writing, a read lock one open for reading. False with
+// errno when it cannot be had: EAGAIN (or EACCES) when another save holds a lock on the file.
+bool LockWhole(int fd, short type) {
+    struct flock lock {};
+    lock.l_type = type;
+    lock.l_whence = SEEK_SET;
+    return ::fcntl(fd, F_OFD_SETLK, &lock) == 0;
+}
+
+bool HeldByAnother(int error) {
+    return error == EAGAIN || error == EACCES;
+}
+
+// Whether a save holds the hidden file open as `fd`; when none does, `fd` holds the lock now,
+// so that no second save deals with the file at the same time.
+Holder HolderOf(int fd, bool writable) {
+    if (LockWhole(fd, writable ? F_WRLCK : F_RDLCK)) {
+        return Holder::None;
+    }
+    return HeldByAnother(errno) ? Holder::Save : Holder::Unknown;
 }
 
 // ---- Facts ---------------------------------------------------------------------------------
@@ -185,30 +242,112 @@ Entry EntryNamedBy(int folder, const std::string& linkText) {
     return EntryOf(info);
 }
 
+// What an earlier save left in the folder, each with what it is and, once opened, the lock that
+// shows no save is at work on it.
+struct FolderEntry {
+    std::string name;
+    struct stat info {};
+};
+
+// Opens a hidden file to ask for its lock: for reading and writing where it may be, else for
+// what the saver may do (a temporary file carries the mode of the report it was to replace).
+Descriptor OpenLeftover(int folder, const FolderEntry& leftover, bool& writable) {
+    constexpr int kFlags = O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+    for (const int access : {O_RDWR, O_RDONLY, O_WRONLY}) {
+        Descriptor fd(::openat(folder, leftover.name.c_str(), access | kFlags));
+        struct stat info {};
+        if (fd.Valid()) {
+            writable = access != O_RDONLY;
+            const bool same = ::fstat(fd.Get(), &info) == 0 &&
+                              info.st_dev == leftover.info.st_dev &&
+                              info.st_ino == leftover.info.st_ino;
+            return same ? std::move(fd) : Descriptor();
+        }
+        if (errno != EACCES) {
+            break;
+        }
+    }
+    return {};
+}
+
+// A backup that a killed save left: when its file (found in the folder by its inode) holds a
+// cut-short writing, the old bytes are put back. True when the backup has done its work and may
+// go: false when its file is held by a save at work or could not be put back.
+bool PutBackFromBackup(int folder, int backupFd, const std::vector<FolderEntry>& entries) {
+    std::optional<InPlaceBackup> backup;
+    try {
+        backup = DecodeBackup(ReadWhole(backupFd));
+    } catch (const EInOutError&) {
+        return false;
+    }
+    if (!backup) {
+        return true; // cut short while it was written: its file was not touched yet
+    }
+    for (const FolderEntry& entry : entries) {
+        if (!S_ISREG(entry.info.st_mode) || entry.info.st_dev != backup->device ||
+            entry.info.st_ino != backup->inode) {
+            continue;
+        }
+        Descriptor file(::openat(folder, entry.name.c_str(),
+                                 O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+        struct stat info {};
+        if (!file.Valid() || ::fstat(file.Get(), &info) != 0 || info.st_ino != backup->inode ||
+            info.st_dev != backup->device || !LockWhole(file.Get(), F_WRLCK)) {
+            return false;
+        }
+        try {
+            const std::string now = ReadWhole(file.Get());
+            return WhatIsLeft(now, *backup) != Leftover::Mixed ||
+                   PutBack(file.Get(), backup->oldBytes);
+        } catch (const EInOutError&) {
+            return false;
+        }
+    }
+    return true; // its file is no longer in the folder
+}
+
+// Deals with what earlier saves of this saver left in the folder and no save holds: a
+// temporary file goes, a backup puts its file's old bytes back where the writing was cut short
+// and goes. A folder that may not be read is not listed; what cannot be removed stays.
 void RemoveStaleTemporaries(int folder, uid_t saver) {
     const int fd = ::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) {
-        return; // a folder that may not be read is not listed
+        return;
     }
     DIR* listing = ::fdopendir(fd);
     if (listing == nullptr) {
         ::close(fd);
         return;
     }
-    const std::time_t now = std::time(nullptr);
-    std::vector<std::string> stale;
+    std::vector<FolderEntry> entries;
     while (const dirent* item = ::readdir(listing)) {
-        struct stat info {};
-        if (item->d_name[0] == '.' &&
-            ::fstatat(folder, item->d_name, &info, AT_SYMLINK_NOFOLLOW) == 0 &&
-            IsStaleTemporary(item->d_name, EntryOf(info), saver, now - info.st_mtime)) {
-            stale.emplace_back(item->d_name);
+        FolderEntry entry{item->d_name};
+        if (::fstatat(folder, item->d_name, &entry.info, AT_SYMLINK_NOFOLLOW) == 0) {
+            entries.push_back(std::move(entry));
         }
     }
     ::closedir(listing);
-    for (const std::string& name : stale) {
+    const std::time_t now = std::time(nullptr);
+    bool removed = false;
+    for (const FolderEntry& entry : entries) {
+        // A cheap look first: most entries are not this program's at all.
+        if (!IsStaleTemporary(entry.name, EntryOf(entry.info), saver, Holder::None, 0)) {
+            continue;
+        }
+        bool writable = false;
+        const Descriptor file = OpenLeftover(folder, entry, writable);
+        const Holder holder = file.Valid() ? HolderOf(file.Get(), writable) : Holder::Unknown;
+        if (!IsStaleTemporary(entry.name, EntryOf(entry.info), saver, holder,
+                              now - entry.info.st_mtime) ||
+            (IsBackupName(entry.name) &&
+             (!file.Valid() || !PutBackFromBackup(folder, file.Get(), entries)))) {
+            continue;
+        }
         // One that cannot be removed (an append-only folder) stays; the save goes on.
-        [[maybe_unused]] const int ignored = ::unlinkat(folder, name.c_str(), 0);
+        removed = ::unlinkat(folder, entry.name.c_str(), 0) == 0 || removed;
+    }
+    if (removed) {
+        [[maybe_unused]] const int ignored = ::fsync(folder);
     }
 }
 
@@ -289,65 +428,21 @@ bool SameOwnerAndMode(int fd, const struct stat& old) {
            (now.st_mode & 07777) == (old.st_mode & 07777);
 }
 
-// Writes straight into an open file. A regular file keeps its old bytes until the new length
-// is reserved; then the text is written from the start, the file cut to its length and synced.
-// A pipe or device takes the bytes as they come. The file keeps its owner, mode and links.
-void WriteInPlace(Descriptor& file, const struct stat& old, std::string_view text) {
-    // Only the opening must not wait for a reader; the writing waits for it as usual.
-    const int flags = ::fcntl(file.Get(), F_GETFL);
-    if (flags < 0 || ::fcntl(file.Get(), F_SETFL, flags & ~O_NONBLOCK) != 0) {
-        Fail(errno);
-    }
-    const bool regular = S_ISREG(old.st_mode);
-    if (regular) {
-        const auto length = static_cast<off_t>(text.size());
-        if (length > 0 && ::fallocate(file.Get(), 0, 0, length) != 0) {
-            const int error = errno;
-            if (error != EOPNOTSUPP && error != ENOSYS) {
-                // Nothing was written; a reservation begun is taken back.
-                [[maybe_unused]] const int ignored = ::ftruncate(file.Get(), old.st_size);
-                Fail(error);
-            }
-            // Without reservations, the part beyond the old end is written first, where it
-            // overwrites nothing, and taken back when it does not fit.
-            if (length > old.st_size) {
-                try {
-                    WriteAll(file.Get(), text.substr(static_cast<std::size_t>(old.st_size)),
-                             old.st_size);
-                } catch (const EInOutError&) {
-                    [[maybe_unused]] const int ignored = ::ftruncate(file.Get(), old.st_size);
-                    throw;
-                }
-            }
-        }
-        WriteAll(file.Get(), text, 0);
-        if (::ftruncate(file.Get(), length) != 0) {
-            Fail(errno);
-        }
-    } else {
-        WriteAll(file.Get(), text);
-    }
-    // Pipes and many devices cannot be synced, and need not be.
-    if (::fsync(file.Get()) != 0 && (regular || (errno != EINVAL && errno != EROFS))) {
-        Fail(errno);
-    }
-    // Writing clears the set-user-ID and set-group-ID bits; the owner gets them back.
-    if (regular && !SameOwnerAndMode(file.Get(), old)) {
-        [[maybe_unused]] const int ignored = ::fchmod(file.Get(), old.st_mode & 07777);
-    }
-    if (::close(file.Release()) != 0 && errno != EINTR) {
-        Fail(errno);
-    }
-}
-
-// A new file in the folder that no other program can see or open: an unnamed file where the
-// file system has them, else one under a fresh hidden name. It is put in its place only once
-// it is complete; until then a failure leaves nothing of it (a named one is removed by the
-// destructor, an unnamed one vanishes by itself).
+// A new fi// A new file in the folder that no other program can see or open: an unnamed file where
+// the file system has them, else one under a fresh hidden name. It is put in its place only once it
+// is complete; until then a failure leaves nothing of it (a named one is removed by the destructor,
+// an unnamed one vanishes by itself). It holds a lock for as long as it is open, taken before it
+// has a name, which tells the next save that this one is still at work on it.
 class NewFile {
 public:
-    explicit NewFile(int folder)
-        : folder_(folder) {}
+    enum class Kind {
+        Temporary, // the new report, under TemporaryName() while it has a hidden name
+        Backup,    // the old bytes of a file written in place, under BackupName(), private
+    };
+
+    NewFile(int folder, Kind kind)
+        : folder_(folder)
+        , kind_(kind) {}
     ~NewFile() {
         if (!name_.empty()) {
             ::unlinkat(folder_, name_.c_str(), 0);
@@ -359,10 +454,12 @@ public:
     // Opens the new file: 0, or the error of a folder that takes no new file from this user
     // (EACCES, EPERM). Any other failure throws.
     [[nodiscard]] int Open() {
-        const int unnamed = ::openat(folder_, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+        const int unnamed = ::openat(folder_, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, Mode());
         if (unnamed >= 0) {
             fd_ = Descriptor(unnamed);
             if (Linkable()) {
+                // A file system without locks: the next save goes by the file's age.
+                [[maybe_unused]] const bool locked = LockWhole(fd_.Get(), F_WRLCK);
                 return 0;
             }
             fd_.Close();
@@ -370,18 +467,31 @@ public:
             return Refusal(errno);
         }
         for (int attempt = 0; attempt < 100; ++attempt) {
-            std::string name = RandomName();
-            const int fd =
-                ::openat(folder_, name.c_str(),
-                         O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, 0666);
-            if (fd >= 0) {
-                fd_ = Descriptor(fd);
-                name_ = std::move(name);
-                return 0;
+            std::string name = HiddenName();
+            Descriptor fd(::openat(folder_, name.c_str(),
+                                   O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC,
+                                   Mode()));
+            if (!fd.Valid()) {
+                if (errno != EEXIST) {
+                    return Refusal(errno);
+                }
+                continue;
             }
-            if (errno != EEXIST) {
-                return Refusal(errno);
+            // Between its making and its lock another save may take the new file for a
+            // leftover: it then holds the lock, or has removed the name. Another name is tried.
+            if (!LockWhole(fd.Get(), F_WRLCK) && HeldByAnother(errno)) {
+                continue;
             }
+            struct stat named {};
+            struct stat opened {};
+            if (::fstatat(folder_, name.c_str(), &named, AT_SYMLINK_NOFOLLOW) != 0 ||
+                ::fstat(fd.Get(), &opened) != 0 || named.st_ino != opened.st_ino ||
+                named.st_dev != opened.st_dev) {
+                continue;
+            }
+            fd_ = std::move(fd);
+            name_ = std::move(name);
+            return 0;
         }
         Fail(EEXIST);
     }
@@ -451,23 +561,38 @@ public:
         return true;
     }
 
-    // Puts the complete file in the place of the file named `target`, in one step.
-    void ReplaceName(const std::string& target) {
-        // A link cannot replace a file: an unnamed file is linked under a hidden name first,
-        // which is then renamed over the target.
+    // Gives an unnamed file its hidden name, so that it is seen by the next save should this
+    // one end before it is done.
+    void TakeHiddenName() {
         for (int attempt = 0; name_.empty(); ++attempt) {
-            std::string name = RandomName();
+            std::string name = HiddenName();
             if (Link(ProcPath(), AT_FDCWD, name, AT_SYMLINK_FOLLOW)) {
                 name_ = std::move(name);
             } else if (errno != EEXIST || attempt >= 100) {
                 Fail(errno);
             }
         }
+    }
+
+    // Puts the complete file in the place of the file named `target`, in one step.
+    void ReplaceName(const std::string& target) {
+        // A link cannot replace a file: an unnamed file is linked under a hidden name first,
+        // which is then renamed over the target.
+        TakeHiddenName();
         if (::renameat(folder_, name_.c_str(), folder_, target.c_str()) != 0) {
             Fail(errno);
         }
         name_.clear();
     }
+
+    // Removes the file's hidden name now, or keeps it beyond this object's end (a backup whose
+    // old bytes could not be put back stays for the next save).
+    void Remove() {
+        if (!name_.empty() && ::unlinkat(folder_, name_.c_str(), 0) == 0) {
+            name_.clear();
+        }
+    }
+    void Keep() { name_.clear(); }
 
     void Close() { fd_.Close(); }
 
@@ -477,6 +602,12 @@ private:
             Fail(error);
         }
         return error;
+    }
+
+    // A backup holds the old text, which no one else may read.
+    mode_t Mode() const { return kind_ == Kind::Backup ? 0600 : 0666; }
+    std::string HiddenName() const {
+        return kind_ == Kind::Backup ? BackupName(RandomNumber()) : TemporaryName(RandomNumber());
     }
 
     // An unnamed file is linked through its entry in /proc, which works for every user (the
@@ -493,13 +624,116 @@ private:
     }
 
     int folder_;
+    Kind kind_;
     Descriptor fd_;
     std::string name_; // the file's visible name while it has one that is not yet the target
 };
 
-void SyncFolder(int folder) {
-    // A folder that cannot be synced does not undo the save.
-    [[maybe_unused]] const int ignored = ::fsync(folder);
+// Makes the folder's new or changed entry durable. A folder that could only be opened for
+// lookups (search without read) cannot be synced itself: the whole file system of the new file
+// is. A file system that cannot sync folders at all (EINVAL) has nothing to wait for.
+void SyncFolder(int folder, int file) {
+    const int flags = ::fcntl(folder, F_GETFL);
+    if (flags >= 0 && (flags & O_PATH) != 0) {
+        if (::syncfs(file) != 0) {
+            Fail(errno);
+        }
+        return;
+    }
+    if (::fsync(folder) != 0 && errno != EINVAL) {
+        Fail(errno);
+    }
+}
+
+// Writes a regular file where it is, all or nothing: its old bytes are read first and, on any
+// failure once the first byte is touched, put back and the file cut to its old length before
+// the first error is reported. A lock on the file keeps a second save out for the whole write
+// (it fails with EAGAIN, "I/O error 11"). Where the folder takes a new file, a synced backup
+// of the old bytes stands beside the file while it is written, so that a save killed half-way
+// leaves the next save what it needs to put them back; it goes when the file is written.
+void WriteRegularInPlace(int folder, int file, bool backupBeside, std::string_view text) {
+    if (!LockWhole(file, F_WRLCK)) {
+        if (HeldByAnother(errno)) {
+            Fail(EAGAIN);
+        }
+        // A file system without locks is written without.
+    }
+    struct stat old {};
+    if (::fstat(file, &old) != 0) {
+        Fail(errno);
+    }
+    const std::string oldBytes = ReadWhole(file);
+    std::optional<NewFile> backup;
+    if (backupBeside) {
+        backup.emplace(folder, NewFile::Kind::Backup);
+        if (backup->Open() != 0) {
+            backup.reset(); // the folder takes no new file
+        } else {
+            backup->WriteAndSync(EncodeBackup({static_cast<std::uint64_t>(old.st_dev),
+                                               static_cast<std::uint64_t>(old.st_ino), oldBytes,
+                                               std::string(text)}));
+            backup->TakeHiddenName();
+            SyncFolder(folder, backup->Get());
+        }
+    }
+    // The space beyond the old end is reserved without growing the file, so that a full disk
+    // fails here, before any old byte is touched.
+    const auto length = static_cast<off_t>(text.size());
+    if (length > static_cast<off_t>(oldBytes.size()) &&
+        ::fallocate(file, FALLOC_FL_KEEP_SIZE, static_cast<off_t>(oldBytes.size()),
+                    length - static_cast<off_t>(oldBytes.size())) != 0 &&
+        errno != EOPNOTSUPP && errno != ENOSYS) {
+        Fail(errno);
+    }
+    try {
+        WriteAll(file, text, 0);
+        if (::ftruncate(file, length) != 0 || ::fsync(file) != 0) {
+            Fail(errno);
+        }
+    } catch (const EInOutError&) {
+        if (!PutBack(file, oldBytes) && backup) {
+            backup->Keep();
+        }
+        throw;
+    }
+    // Writing clears the set-user-ID and set-group-ID bits; the owner gets them back.
+    if (!SameOwnerAndMode(file, old)) {
+        [[maybe_unused]] const int ignored = ::fchmod(file, old.st_mode & 07777);
+    }
+    if (backup) {
+        // The file is written and synced: a backup left by a failure here finds it whole.
+        backup->Remove();
+    }
+}
+
+// Writes into an open file where it is; a pipe or device takes the bytes as they come. The
+// file keeps its owner, mode and links.
+void WriteInPlace(int folder, Descriptor& file, const struct stat& opened, bool backupBeside,
+                  std::string_view text) {
+    // Only the opening must not wait for a reader; the writing waits for it as usual.
+    const int flags = ::fcntl(file.Get(), F_GETFL);
+    if (flags < 0 || ::fcntl(file.Get(), F_SETFL, flags & ~O_NONBLOCK) != 0) {
+        Fail(errno);
+    }
+    if (S_ISREG(opened.st_mode) && (flags & O_ACCMODE) == O_RDWR) {
+        WriteRegularInPlace(folder, file.Get(), backupBeside, text);
+    } else if (S_ISREG(opened.st_mode)) {
+        // A file the saver may write but not read: its old bytes cannot be kept.
+        WriteAll(file.Get(), text, 0);
+        if (::ftruncate(file.Get(), static_cast<off_t>(text.size())) != 0 ||
+            ::fsync(file.Get()) != 0) {
+            Fail(errno);
+        }
+    } else {
+        WriteAll(file.Get(), text);
+        // Pipes and many devices cannot be synced, and need not be.
+        if (::fsync(file.Get()) != 0 && errno != EINVAL && errno != EROFS) {
+            Fail(errno);
+        }
+    }
+    if (::close(file.Release()) != 0 && errno != EINTR) {
+        Fail(errno);
+    }
 }
 
 // Linux's ways of looking at an entry and of carrying out each answer (SaveLoop.h).
@@ -551,7 +785,7 @@ public:
 
     // Creates the entry, which was missing: Changed when a file of that name appeared meanwhile.
     static Outcome Create(const Place& place, std::string_view text) {
-        NewFile file(place.folder.Get());
+        NewFile file(place.folder.Get(), NewFile::Kind::Temporary);
         if (const int refused = file.Open(); refused != 0) {
             Fail(refused);
         }
@@ -559,8 +793,8 @@ public:
         if (!file.TakeFreeName(place.name)) {
             return Outcome::Changed;
         }
+        SyncFolder(place.folder.Get(), file.Get());
         file.Close();
-        SyncFolder(place.folder.Get());
         return Outcome::Saved;
     }
 
@@ -570,7 +804,7 @@ public:
         if (!OpenLookedAt(place, look)) {
             return Outcome::Changed;
         }
-        NewFile file(place.folder.Get());
+        NewFile file(place.folder.Get(), NewFile::Kind::Temporary);
         if (file.Open() != 0) {
             return Outcome::NewFileRefused;
         }
@@ -585,8 +819,8 @@ public:
             return Outcome::NotKept;
         }
         file.ReplaceName(place.name);
+        SyncFolder(place.folder.Get(), file.Get());
         file.Close();
-        SyncFolder(place.folder.Get());
         return Outcome::Saved;
     }
 
@@ -594,7 +828,9 @@ public:
         if (!OpenLookedAt(place, look)) {
             return Outcome::Changed;
         }
-        report::WriteInPlace(look.file, look.opened, text);
+        // A folder that loses no name (append-only) would keep the backup for ever.
+        report::WriteInPlace(place.folder.Get(), look.file, look.opened,
+                             !look.facts.folder.appendOnly, text);
         return Outcome::Saved;
     }
 
@@ -617,13 +853,21 @@ public:
 private:
     // Opens the entry looked at for writing, once, without following a link; a pipe without a
     // reader fails at once instead of waiting for one. Opening asks the file's own permission,
-    // which a rename alone would not. False when the entry is no longer the one looked at.
+    // which a rename alone would not. A regular file is opened for reading too, where it may
+    // be, so that its old bytes can be kept. False when the entry is no longer the one looked
+    // at.
     static bool OpenLookedAt(const Place& place, Look& look) {
         if (look.file.Valid()) {
             return true;
         }
-        Descriptor file(::openat(place.folder.Get(), place.name.c_str(),
-                                 O_WRONLY | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC));
+        constexpr int kFlags = O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC;
+        Descriptor file;
+        if (look.facts.entry.kind == EntryKind::Regular) {
+            file = Descriptor(::openat(place.folder.Get(), place.name.c_str(), O_RDWR | kFlags));
+        }
+        if (!file.Valid() && (look.facts.entry.kind != EntryKind::Regular || errno == EACCES)) {
+            file = Descriptor(::openat(place.folder.Get(), place.name.c_str(), O_WRONLY | kFlags));
+        }
         if (!file.Valid()) {
             if (errno == ENOENT || errno == ELOOP) {
                 return false;

@@ -595,6 +595,16 @@ void Temporary(const fs::path& folder, const char* name, uid_t owner, int age) {
     EXPECT_EQ(::utimensat(AT_FDCWD, (folder / name).c_str(), times, AT_SYMLINK_NOFOLLOW), 0);
 }
 
+// Holds a lock on a hidden file as a save at work on it does, until the case's process ends
+// (the saving grandchild inherits the open file, whose lock is not its own).
+void HeldBySave(const fs::path& path) {
+    const int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
+    struct flock lock {};
+    lock.l_type = F_WRLCK;
+    lock.l_whence = SEEK_SET;
+    EXPECT_TRUE(fd >= 0 && ::fcntl(fd, F_OFD_SETLK, &lock) == 0) << std::strerror(errno);
+}
+
 // The usual places a save goes to: a new name, an old report "old.txt" of the user's own with
 // mode 0644, and such a report with a second hard link "other.txt".
 std::string NewReport(const fs::path& folder) {
@@ -683,11 +693,12 @@ const Case kCases[] = {
      .outcome = "ok",
      .after = "old.txt: new text, links 1, nobody, 6755, new file\n",
      .needsRoot = true},
-    {.tried = "the saver's stale temporary files go, fresh ones and others' files stay",
+    {.tried = "the saver's leftovers go at once, those a save holds and others' files stay",
      .prepare =
          [](const fs::path& f) {
-             Temporary(f, ".rescuers-00000000000000aa.tmp", ::geteuid(), 120);
-             Temporary(f, ".rescuers-00000000000000bb.tmp", ::geteuid(), 0);
+             Temporary(f, ".rescuers-00000000000000aa.tmp", ::geteuid(), 0);
+             Temporary(f, ".rescuers-00000000000000bb.tmp", ::geteuid(), 120);
+             HeldBySave(f / ".rescuers-00000000000000bb.tmp");
              Temporary(f, ".rescuers-00000000000000cc.tmp", kDaemon, 120);
              Temporary(f, ".rescuers-notours.tmp", ::geteuid(), 120);
              return In(f, "new.txt");
@@ -1178,12 +1189,12 @@ const Case kCases[] = {
      .faults = kNoUnnamedFiles | kSyncFails,
      .outcome = "5 I/O error 5",
      .after = "old.txt: old text, links 1, me, 0644, same file\n"},
-    {.tried = "an old file with a second hard link that cannot be synced: an I/O error",
+    {.tried = "an old file with a second hard link that cannot be synced: the old bytes stay",
      .prepare = OldReportWithSecondLink,
      .faults = kSyncFails,
      .outcome = "5 I/O error 5",
-     .after = "old.txt: new text, links 2, me, 0644, same file\n"
-              "other.txt: new text, links 2, me, 0644, same file\n"},
+     .after = "old.txt: old text, links 2, me, 0644, same file\n"
+              "other.txt: old text, links 2, me, 0644, same file\n"},
     {.tried = "a new file that cannot be synced: an I/O error, nothing is created",
      .prepare = NewReport,
      .faults = kSyncFails,

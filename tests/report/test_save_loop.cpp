@@ -327,7 +327,7 @@ TEST(SaveLoop, EachWayOfTryingAgainEndsAsItShould) {
                             d.entries.erase("a");
                         }}},
          .outcome = "saved",
-         .trace = {"look a: file", "in place a: changed", "look a: missing", "clean ''",
+         .trace = {"look a: file", "clean ''", "in place a: changed", "look a: missing",
                    "create a: saved"},
          .after = "a: file new"},
         {.what = "the name taken before the new file got it: looked at again, then replaced",
