@@ -1,6 +1,7 @@
 // What a folder holds, entry by entry, for tests that compare it before and after a save.
 #pragma once
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
@@ -110,7 +111,25 @@ private:
         if (!bytes.empty() && text_.compare(0, bytes.size(), bytes) == 0) {
             return "first " + std::to_string(bytes.size()) + " bytes of the new text";
         }
+        if (IsMixOf(bytes, old_, text_)) {
+            return "a mix of the two texts";
+        }
         return std::to_string(bytes.size()) + " other bytes";
+    }
+
+    // What a writing over the old bytes cut short leaves: the length of one of the texts (or
+    // of the longer), each byte one of the two texts' at its place.
+    static bool IsMixOf(const std::string& bytes, const std::string& a, const std::string& b) {
+        if (bytes.size() != a.size() && bytes.size() != b.size() &&
+            bytes.size() != std::max(a.size(), b.size())) {
+            return false;
+        }
+        for (std::size_t i = 0; i < bytes.size(); ++i) {
+            if (!(i < a.size() && bytes[i] == a[i]) && !(i < b.size() && bytes[i] == b[i])) {
+                return false;
+            }
+        }
+        return true;
     }
 
     fs::path root_;
