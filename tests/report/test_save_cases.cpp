@@ -529,6 +529,17 @@ const Case kCases[] = {
      .outcome = "ok",
      .after = "new.txt: new text, links 1, nobody, 0644, created\n",
      .needsRoot = true},
+    {.tried = "a drop-box folder whose file system cannot be synced: an I/O error, not success",
+     .prepare =
+         [](const fs::path& f) {
+             FolderOf(f, kRoot, 0333);
+             return In(f, "new.txt");
+         },
+     .saver = Saver::Nobody,
+     .faults = kSyncfsFails,
+     .outcome = "5 I/O error 5",
+     .after = "new.txt: new text, links 1, nobody, 0644, created\n",
+     .needsRoot = true},
     {.tried = "the saver's old file in a drop-box folder of root's: replaced",
      .prepare =
          [](const fs::path& f) {

@@ -25,6 +25,7 @@ enum Fault : unsigned {
     kNoAttributes = 1u << 5,      // setting extended attributes answers EOPNOTSUPP
     kNoReservations = 1u << 6,    // fallocate() answers EOPNOTSUPP, as FUSE and NFS may
     kSyncFails = 1u << 7,         // fsync() and fdatasync() answer EIO: the disk lost the write
+    kSyncfsFails = 1u << 8,       // syncfs() answers EIO
 };
 
 // Installs a filter with the faults for the rest of the calling process. False where this
@@ -76,6 +77,9 @@ inline bool InstallFaults(unsigned faults) {
     }
     if (faults & kNoReservations) {
         rules.push_back({SYS_fallocate, Args::Any, 0, 0, error(EOPNOTSUPP)});
+    }
+    if (faults & kSyncfsFails) {
+        rules.push_back({SYS_syncfs, Args::Any, 0, 0, error(EIO)});
     }
     if (faults & kSyncFails) {
         for (const long call : {long{SYS_fsync}, long{SYS_fdatasync}}) {
