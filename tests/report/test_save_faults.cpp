@@ -11,6 +11,7 @@
 #include <cctype>
 #include <cerrno>
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <functional>
@@ -142,6 +143,13 @@ ProgramRun RunProgram(const std::vector<std::string>& argv) {
         ::dup2(out[1], STDOUT_FILENO);
         const int null = ::open("/dev/null", O_WRONLY);
         ::dup2(null, STDERR_FILENO);
+        if (argv[0] == RESCUERS_STRACE) {
+            // The leak check of a sanitizer build cannot run under a tracer.
+            const char* options = std::getenv("ASAN_OPTIONS");
+            const std::string with =
+                (options != nullptr ? std::string(options) + ":" : "") + "detect_leaks=0";
+            ::setenv("ASAN_OPTIONS", with.c_str(), 1);
+        }
         std::vector<char*> args;
         for (const std::string& arg : argv) {
             args.push_back(const_cast<char*>(arg.c_str()));
@@ -247,6 +255,9 @@ protected:
                 continue;
             }
             const std::string name = line.substr(0, open);
+            if (name == "mmap") {
+                continue; // the memory allocator's, not the save's (a sanitizer's maps its own)
+            }
             const int nth = ++seen[name];
             if (line.find("rescuers-save-begins") != std::string::npos) {
                 inSave = true;
