@@ -1,6 +1,6 @@
 // Report files: the time-stamped name stem and writing the result text to a file.
 // Plain C++20; one loop looks, decides and acts (SaveLoop.h), and each system's ways of
-// looking and acting are a file of their own (LinuxWriter.cpp, WindowsWriter.cpp).
+// looking and acting are a folder of their own (linux/, win/).
 #pragma once
 
 #include <string>

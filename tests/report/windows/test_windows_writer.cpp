@@ -13,7 +13,7 @@
 
 #include "report/InOutError.h"
 #include "report/Report.h"
-#include "report/WindowsErrors.h"
+#include "report/win/WindowsErrors.h"
 
 namespace {
 

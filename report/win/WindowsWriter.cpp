@@ -22,7 +22,7 @@
 #include "report/Report.h"
 #include "report/SaveDecision.h"
 #include "report/SaveLoop.h"
-#include "report/WindowsErrors.h"
+#include "report/win/WindowsErrors.h"
 
 namespace report {
 namespace {
