@@ -29,10 +29,6 @@
 namespace report {
 namespace {
 
-[[noreturn]] void Fail(int errnoValue) {
-    FailWithErrno(errnoValue);
-}
-
 EInOutError ErrorOf(int errnoValue) {
     return {errnoValue, InOutErrorMessage(errnoValue)};
 }
@@ -79,10 +75,10 @@ void WriteAll(int fd, std::string_view text, off_t offset = -1) {
             if (errno == EINTR) {
                 continue;
             }
-            Fail(errno);
+            FailWithErrno(errno);
         }
         if (written == 0) {
-            Fail(EIO);
+            FailWithErrno(EIO);
         }
         data += written;
         left -= static_cast<std::size_t>(written);
@@ -107,7 +103,7 @@ std::string ReadWhole(int fd) {
             if (errno == EINTR) {
                 continue;
             }
-            Fail(errno);
+            FailWithErrno(errno);
         }
         if (got == 0) {
             return bytes;
@@ -180,7 +176,7 @@ Entry EntryOf(const struct stat& info) {
 Folder FolderOf(int folder) {
     struct stat info {};
     if (::fstat(folder, &info) != 0) {
-        Fail(errno);
+        FailWithErrno(errno);
     }
     int flags = 0;
     // A folder opened for lookups only cannot be asked; it is then taken as an ordinary one,
@@ -205,14 +201,14 @@ Place OpenPlace(int base, const std::string& path) {
     Place place;
     place.name = slash == std::string::npos ? path : path.substr(slash + 1);
     if (place.name.empty()) {
-        Fail(EISDIR); // a path that ends with a separator names a folder
+        FailWithErrno(EISDIR); // a path that ends with a separator names a folder
     }
     int fd = ::openat(base, folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0 && errno == EACCES) {
         fd = ::openat(base, folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
     }
     if (fd < 0) {
-        Fail(errno);
+        FailWithErrno(errno);
     }
     place.folder = Descriptor(fd);
     return place;
@@ -223,7 +219,7 @@ std::string ReadLink(int folder, const std::string& name) {
     for (;;) {
         const ssize_t length = ::readlinkat(folder, name.c_str(), target.data(), target.size());
         if (length < 0) {
-            Fail(errno);
+            FailWithErrno(errno);
         }
         if (static_cast<std::size_t>(length) < target.size()) {
             target.resize(static_cast<std::size_t>(length));
@@ -493,7 +489,7 @@ public:
             name_ = std::move(name);
             return 0;
         }
-        Fail(EEXIST);
+        FailWithErrno(EEXIST);
     }
 
     int Get() const { return fd_.Get(); }
@@ -521,7 +517,7 @@ public:
     void WriteAndSync(std::string_view text) {
         WriteAll(fd_.Get(), text);
         if (::fsync(fd_.Get()) != 0) {
-            Fail(errno);
+            FailWithErrno(errno);
         }
     }
 
@@ -535,7 +531,7 @@ public:
             if (errno == EEXIST) {
                 return false;
             }
-            Fail(errno);
+            FailWithErrno(errno);
         }
         if (::renameat2(folder_, name_.c_str(), folder_, target.c_str(), RENAME_NOREPLACE) == 0) {
             name_.clear();
@@ -545,7 +541,7 @@ public:
             if (errno == EEXIST) {
                 return false;
             }
-            Fail(errno);
+            FailWithErrno(errno);
         }
         // A file system that cannot rename without replacing: a second link under the target
         // name, which fails when the name is taken, then the hidden name goes. A file system
@@ -554,7 +550,7 @@ public:
             if (errno == EEXIST) {
                 return false;
             }
-            Fail(errno);
+            FailWithErrno(errno);
         }
         [[maybe_unused]] const int ignored = ::unlinkat(folder_, name_.c_str(), 0);
         name_.clear();
@@ -569,7 +565,7 @@ public:
             if (Link(ProcPath(), AT_FDCWD, name, AT_SYMLINK_FOLLOW)) {
                 name_ = std::move(name);
             } else if (errno != EEXIST || attempt >= 100) {
-                Fail(errno);
+                FailWithErrno(errno);
             }
         }
     }
@@ -580,7 +576,7 @@ public:
         // which is then renamed over the target.
         TakeHiddenName();
         if (::renameat(folder_, name_.c_str(), folder_, target.c_str()) != 0) {
-            Fail(errno);
+            FailWithErrno(errno);
         }
         name_.clear();
     }
@@ -599,7 +595,7 @@ public:
 private:
     static int Refusal(int error) {
         if (error != EACCES && error != EPERM) {
-            Fail(error);
+            FailWithErrno(error);
         }
         return error;
     }
@@ -636,12 +632,12 @@ void SyncFolder(int folder, int file) {
     const int flags = ::fcntl(folder, F_GETFL);
     if (flags >= 0 && (flags & O_PATH) != 0) {
         if (::syncfs(file) != 0) {
-            Fail(errno);
+            FailWithErrno(errno);
         }
         return;
     }
     if (::fsync(folder) != 0 && errno != EINVAL) {
-        Fail(errno);
+        FailWithErrno(errno);
     }
 }
 
@@ -654,13 +650,13 @@ void SyncFolder(int folder, int file) {
 void WriteRegularInPlace(int folder, int file, bool backupBeside, std::string_view text) {
     if (!LockWhole(file, F_WRLCK)) {
         if (HeldByAnother(errno)) {
-            Fail(EAGAIN);
+            FailWithErrno(EAGAIN);
         }
         // A file system without locks is written without.
     }
     struct stat old {};
     if (::fstat(file, &old) != 0) {
-        Fail(errno);
+        FailWithErrno(errno);
     }
     const std::string oldBytes = ReadWhole(file);
     std::optional<NewFile> backup;
@@ -683,12 +679,12 @@ void WriteRegularInPlace(int folder, int file, bool backupBeside, std::string_vi
         ::fallocate(file, FALLOC_FL_KEEP_SIZE, static_cast<off_t>(oldBytes.size()),
                     length - static_cast<off_t>(oldBytes.size())) != 0 &&
         errno != EOPNOTSUPP && errno != ENOSYS) {
-        Fail(errno);
+        FailWithErrno(errno);
     }
     try {
         WriteAll(file, text, 0);
         if (::ftruncate(file, length) != 0 || ::fsync(file) != 0) {
-            Fail(errno);
+            FailWithErrno(errno);
         }
     } catch (const EInOutError&) {
         if (!PutBack(file, oldBytes) && backup) {
@@ -713,7 +709,7 @@ void WriteInPlace(int folder, Descriptor& file, const struct stat& opened, bool 
     // Only the opening must not wait for a reader; the writing waits for it as usual.
     const int flags = ::fcntl(file.Get(), F_GETFL);
     if (flags < 0 || ::fcntl(file.Get(), F_SETFL, flags & ~O_NONBLOCK) != 0) {
-        Fail(errno);
+        FailWithErrno(errno);
     }
     if (S_ISREG(opened.st_mode) && (flags & O_ACCMODE) == O_RDWR) {
         WriteRegularInPlace(folder, file.Get(), backupBeside, text);
@@ -722,17 +718,17 @@ void WriteInPlace(int folder, Descriptor& file, const struct stat& opened, bool 
         WriteAll(file.Get(), text, 0);
         if (::ftruncate(file.Get(), static_cast<off_t>(text.size())) != 0 ||
             ::fsync(file.Get()) != 0) {
-            Fail(errno);
+            FailWithErrno(errno);
         }
     } else {
         WriteAll(file.Get(), text);
         // Pipes and many devices cannot be synced, and need not be.
         if (::fsync(file.Get()) != 0 && errno != EINVAL && errno != EROFS) {
-            Fail(errno);
+            FailWithErrno(errno);
         }
     }
     if (::close(file.Release()) != 0 && errno != EINTR) {
-        Fail(errno);
+        FailWithErrno(errno);
     }
 }
 
@@ -766,7 +762,7 @@ public:
             0) {
             look.facts.entry = EntryOf(look.looked);
         } else if (errno != ENOENT) {
-            Fail(errno);
+            FailWithErrno(errno);
         }
         if (look.facts.entry.kind == EntryKind::Link) {
             look.linkText = ReadLink(place.folder.Get(), place.name);
@@ -787,7 +783,7 @@ public:
     static Outcome Create(const Place& place, std::string_view text) {
         NewFile file(place.folder.Get(), NewFile::Kind::Temporary);
         if (const int refused = file.Open(); refused != 0) {
-            Fail(refused);
+            FailWithErrno(refused);
         }
         file.WriteAndSync(text);
         if (!file.TakeFreeName(place.name)) {
@@ -872,10 +868,10 @@ private:
             if (errno == ENOENT || errno == ELOOP) {
                 return false;
             }
-            Fail(errno);
+            FailWithErrno(errno);
         }
         if (::fstat(file.Get(), &look.opened) != 0) {
-            Fail(errno);
+            FailWithErrno(errno);
         }
         if (look.opened.st_dev != look.looked.st_dev || look.opened.st_ino != look.looked.st_ino) {
             return false;
@@ -891,7 +887,7 @@ private:
 
 void WriteReportFile(const std::string& path, std::string_view text) {
     if (path.empty()) {
-        Fail(ENOENT);
+        FailWithErrno(ENOENT);
     }
     LinuxFiles files(::geteuid());
     RunSaveLoop(files, OpenPlace(AT_FDCWD, path), text);

@@ -27,12 +27,8 @@
 namespace report {
 namespace {
 
-[[noreturn]] void Fail(DWORD code) {
-    FailWithWindowsError(code);
-}
-
 [[noreturn]] void FailWithLastError() {
-    Fail(::GetLastError());
+    FailWithWindowsError(::GetLastError());
 }
 
 EInOutError ErrorOf(DWORD code) {
@@ -152,7 +148,7 @@ Looked Look(const Place& place) {
         }
         Handle device = LookAt(place.path); // a device name (NUL, CON) has no attributes
         if (!device.Valid()) {
-            Fail(error);
+            FailWithWindowsError(error);
         }
         facts.entry = EntryOf(device.Get());
         return looked;
@@ -177,7 +173,8 @@ Looked Look(const Place& place) {
             named.resize(length);
             looked.linkTarget = named;
         } else {
-            Fail(ERROR_FILE_NOT_FOUND); // the link names nothing that can be written
+            FailWithWindowsError(
+                ERROR_FILE_NOT_FOUND); // the link names nothing that can be written
         }
         return looked;
     }
@@ -200,7 +197,7 @@ void WriteAll(HANDLE file, std::string_view text) {
             FailWithLastError();
         }
         if (written == 0) {
-            Fail(ERROR_WRITE_FAULT);
+            FailWithWindowsError(ERROR_WRITE_FAULT);
         }
         text.remove_prefix(written);
     }
@@ -272,7 +269,7 @@ private:
 Outcome Create(const Place& place, std::string_view text) {
     NewFile file(place.folder);
     if (!file.Made()) {
-        Fail(file.Error()); // a missing folder is "Invalid filename"
+        FailWithWindowsError(file.Error()); // a missing folder is "Invalid filename"
     }
     file.Write(text);
     if (!::MoveFileExW(file.Path().c_str(), place.path.c_str(), MOVEFILE_WRITE_THROUGH)) {
@@ -280,7 +277,7 @@ Outcome Create(const Place& place, std::string_view text) {
         if (error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS) {
             return Outcome::Changed;
         }
-        Fail(error);
+        FailWithWindowsError(error);
     }
     file.Placed();
     return Outcome::Saved;
@@ -303,7 +300,7 @@ Outcome Replace(const Place& place, DWORD attributes, std::string_view text) {
         if (file.Error() == ERROR_ACCESS_DENIED) {
             return Outcome::NewFileRefused;
         }
-        Fail(file.Error());
+        FailWithWindowsError(file.Error());
     }
     file.Write(text);
     // ReplaceFileW gives the new file the old one's attributes; they are set beforehand too,
@@ -389,7 +386,7 @@ public:
 
 void WriteReportFile(const std::string& path, std::string_view text) {
     if (path.empty()) {
-        Fail(ERROR_PATH_NOT_FOUND);
+        FailWithWindowsError(ERROR_PATH_NOT_FOUND);
     }
     WindowsFiles files;
     RunSaveLoop(files, PlaceOf(WidePath(path)), text);
