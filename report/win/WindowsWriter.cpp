@@ -1,9 +1,9 @@
 // The report writer on Windows: how it looks at an entry through the wide calls and how it
 // carries out each answer of Decide(); the loop that looks, decides and acts is SaveLoop.h.
-// A new file is written beside the target, flushed to the disk, and
-// put in place in one step: over an old file with ReplaceFileW, which gives it the old file's
-// attributes, ACL and streams, under a new name with MoveFileExW and write-through. Until then
-// nothing of it is seen under the target's name, and a failure removes it again.
+// A new file is written beside the target, flushed to the disk, and put in place in one
+// step: over an old file with ReplaceFileW, which gives it the old file's attributes, ACL and
+// streams, under a new name with MoveFileExW and write-through. Until then nothing of it is seen
+// under the target's name, and a failure removes it again.
 //
 // Windows keeps no owners that the decision weighs and has no sticky folders: every entry is
 // taken as the saver's own. A file marked read-only is refused by the decision, "File access
@@ -97,7 +97,7 @@ Place PlaceOf(const std::wstring& path) {
 }
 
 // A handle that only reads attributes, following a link; opens folders too.
-Handle LookAt(const std::wstring& path) {
+Handle OpenForAttributes(const std::wstring& path) {
     return Handle(::CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES,
                                 FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                                 OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
@@ -127,65 +127,6 @@ Entry EntryOf(HANDLE handle) {
         break;
     }
     return entry;
-}
-
-// What is at the place: the facts the decision weighs, the entry's attributes, and for a link
-// the path of what it names.
-struct Looked {
-    SaveFacts facts;
-    DWORD attributes = 0;
-    std::wstring linkTarget;
-};
-
-Looked Look(const Place& place) {
-    Looked looked;
-    SaveFacts& facts = looked.facts;
-    WIN32_FILE_ATTRIBUTE_DATA data{};
-    if (!::GetFileAttributesExW(place.path.c_str(), GetFileExInfoStandard, &data)) {
-        const DWORD error = ::GetLastError();
-        if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) {
-            return looked; // missing; a missing folder tells when the file is made
-        }
-        Handle device = LookAt(place.path); // a device name (NUL, CON) has no attributes
-        if (!device.Valid()) {
-            FailWithWindowsError(error);
-        }
-        facts.entry = EntryOf(device.Get());
-        return looked;
-    }
-    looked.attributes = data.dwFileAttributes;
-    if ((data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
-        facts.entry.kind = EntryKind::Folder;
-        return looked;
-    }
-    Handle target = LookAt(place.path);
-    if ((data.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) {
-        facts.entry.kind = EntryKind::Link;
-        if (target.Valid()) {
-            facts.linkTarget = EntryOf(target.Get());
-            const DWORD size = ::GetFinalPathNameByHandleW(target.Get(), nullptr, 0, 0);
-            std::wstring named(size, L'\0');
-            const DWORD length =
-                size == 0 ? 0 : ::GetFinalPathNameByHandleW(target.Get(), named.data(), size, 0);
-            if (length == 0 || length >= size) {
-                FailWithLastError();
-            }
-            named.resize(length);
-            looked.linkTarget = named;
-        } else {
-            FailWithWindowsError(
-                ERROR_FILE_NOT_FOUND); // the link names nothing that can be written
-        }
-        return looked;
-    }
-    if (!target.Valid()) {
-        FailWithLastError();
-    }
-    facts.entry = EntryOf(target.Get());
-    // Refused by the decision, also where the system would let it be written (an
-    // administrator under an emulation).
-    facts.entry.readOnly = (data.dwFileAttributes & FILE_ATTRIBUTE_READONLY) != 0;
-    return looked;
 }
 
 void WriteAll(HANDLE file, std::string_view text) {
@@ -265,119 +206,176 @@ private:
     bool placed_ = false;
 };
 
-// Writes a new file under a free name: Changed when the name was taken in the meantime.
-Outcome Create(const Place& place, std::string_view text) {
-    NewFile file(place.folder);
-    if (!file.Made()) {
-        FailWithWindowsError(file.Error()); // a missing folder is "Invalid filename"
-    }
-    file.Write(text);
-    if (!::MoveFileExW(file.Path().c_str(), place.path.c_str(), MOVEFILE_WRITE_THROUGH)) {
-        const DWORD error = ::GetLastError();
-        if (error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS) {
-            return Outcome::Changed;
-        }
-        FailWithWindowsError(error);
-    }
-    file.Placed();
-    return Outcome::Saved;
-}
-
-// Puts a new file in the old one's place; when that cannot be done, says why, with the old file
-// unchanged. The old file must be one this program may write: one another program holds
-// without sharing is refused as the system refuses it.
-Outcome Replace(const Place& place, DWORD attributes, std::string_view text) {
-    {
-        const Handle old(::CreateFileW(place.path.c_str(), GENERIC_WRITE,
-                                       FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                       nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
-        if (!old.Valid()) {
-            FailWithLastError();
-        }
-    }
-    NewFile file(place.folder);
-    if (!file.Made()) {
-        if (file.Error() == ERROR_ACCESS_DENIED) {
-            return Outcome::NewFileRefused;
-        }
-        FailWithWindowsError(file.Error());
-    }
-    file.Write(text);
-    // ReplaceFileW gives the new file the old one's attributes; they are set beforehand too,
-    // so that they hold where it would not.
-    constexpr DWORD kKept = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE |
-                            FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
-    ::SetFileAttributesW(file.Path().c_str(),
-                         (attributes & kKept) != 0 ? attributes & kKept : FILE_ATTRIBUTE_NORMAL);
-    if (!::ReplaceFileW(place.path.c_str(), file.Path().c_str(), nullptr, 0, nullptr, nullptr)) {
-        // The old file keeps its name and its bytes (no backup was asked for).
-        return Outcome::NotKept;
-    }
-    file.Placed();
-    return Outcome::Saved;
-}
-
-// Writes into the existing file. On a disk file the new length is reserved first, so that a
-// full disk fails before any old byte is overwritten.
-void WriteInPlace(const Place& place, std::string_view text) {
-    Handle file(::CreateFileW(place.path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
-                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (!file.Valid()) {
-        FailWithLastError();
-    }
-    if (::GetFileType(file.Get()) == FILE_TYPE_DISK) {
-        LARGE_INTEGER size{};
-        if (!::GetFileSizeEx(file.Get(), &size)) {
-            FailWithLastError();
-        }
-        const auto length = static_cast<std::int64_t>(text.size());
-        if (length > size.QuadPart) {
-            SetLength(file.Get(), length);
-        }
-        LARGE_INTEGER start{};
-        if (!::SetFilePointerEx(file.Get(), start, nullptr, FILE_BEGIN)) {
-            FailWithLastError();
-        }
-        WriteAll(file.Get(), text);
-        SetLength(file.Get(), length);
-        if (!::FlushFileBuffers(file.Get())) {
-            FailWithLastError();
-        }
-    } else {
-        WriteAll(file.Get(), text);
-    }
-    if (!file.Close()) {
-        FailWithLastError();
-    }
-}
-
 // Windows's ways of looking at an entry and of carrying out each answer (SaveLoop.h).
 class WindowsFiles {
 public:
     using Place = report::Place;
-    using Look = Looked;
+
+    // What a stat of the place look: the facts the decision weighs, the entry's attributes,
+    // and for a link the path of what it names.
+    struct Look {
+        SaveFacts facts;
+        DWORD attributes = 0;
+        std::wstring linkTarget;
+    };
 
     static constexpr int kMostLinks = 31; // as the system follows at most
 
     static std::string NameOf(const Place& place) { return Utf8(place.name); }
-    static Look LookAt(const Place& place) { return report::Look(place); }
+
+    Look LookAt(const Place& place) const {
+        Look look;
+        SaveFacts& facts = look.facts;
+        WIN32_FILE_ATTRIBUTE_DATA data{};
+        if (!::GetFileAttributesExW(place.path.c_str(), GetFileExInfoStandard, &data)) {
+            const DWORD error = ::GetLastError();
+            if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) {
+                return look; // missing; a missing folder tells when the file is made
+            }
+            Handle device =
+                OpenForAttributes(place.path); // a device name (NUL, CON) has no attributes
+            if (!device.Valid()) {
+                FailWithWindowsError(error);
+            }
+            facts.entry = EntryOf(device.Get());
+            return look;
+        }
+        look.attributes = data.dwFileAttributes;
+        if ((data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+            facts.entry.kind = EntryKind::Folder;
+            return look;
+        }
+        Handle target = OpenForAttributes(place.path);
+        if ((data.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) {
+            facts.entry.kind = EntryKind::Link;
+            if (target.Valid()) {
+                facts.linkTarget = EntryOf(target.Get());
+                const DWORD size = ::GetFinalPathNameByHandleW(target.Get(), nullptr, 0, 0);
+                std::wstring named(size, L'\0');
+                const DWORD length =
+                    size == 0 ? 0
+                              : ::GetFinalPathNameByHandleW(target.Get(), named.data(), size, 0);
+                if (length == 0 || length >= size) {
+                    FailWithLastError();
+                }
+                named.resize(length);
+                look.linkTarget = named;
+            } else {
+                FailWithWindowsError(
+                    ERROR_FILE_NOT_FOUND); // the link names nothing that can be written
+            }
+            return look;
+        }
+        if (!target.Valid()) {
+            FailWithLastError();
+        }
+        facts.entry = EntryOf(target.Get());
+        // Refused by the decision, also where the system would let it be written (an
+        // administrator under an emulation).
+        facts.entry.readOnly = (data.dwFileAttributes & FILE_ATTRIBUTE_READONLY) != 0;
+        return look;
+    }
+
     static Place Follow(const Place&, const Look& look) { return PlaceOf(look.linkTarget); }
+
     // Its temporary files have no owner the decision could weigh: they are left.
     static void RemoveStaleTemporaries(const Place&) {}
+
+    // Writes a new file under a free name: Changed when the name was taken in the meantime.
     static Outcome Create(const Place& place, std::string_view text) {
-        return report::Create(place, text);
-    }
-    static Outcome Replace(const Place& place, Look& look, std::string_view text) {
-        return report::Replace(place, look.attributes, text);
-    }
-    static Outcome WriteInPlace(const Place& place, Look&, std::string_view text) {
-        report::WriteInPlace(place, text);
+        NewFile file(place.folder);
+        if (!file.Made()) {
+            FailWithWindowsError(file.Error()); // a missing folder is "Invalid filename"
+        }
+        file.Write(text);
+        if (!::MoveFileExW(file.Path().c_str(), place.path.c_str(), MOVEFILE_WRITE_THROUGH)) {
+            const DWORD error = ::GetLastError();
+            if (error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS) {
+                return Outcome::Changed;
+            }
+            FailWithWindowsError(error);
+        }
+        file.Placed();
         return Outcome::Saved;
     }
+
+    // Puts a new file in the old one's place; when that cannot be done, says why, with the old file
+    // unchanged. The old file must be one this program may write: one another program holds
+    // without sharing is refused as the system refuses it.
+    static Outcome Replace(const Place& place, Look& look, std::string_view text) {
+        const DWORD attributes = look.attributes;
+        {
+            const Handle old(::CreateFileW(place.path.c_str(), GENERIC_WRITE,
+                                           FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                           nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+            if (!old.Valid()) {
+                FailWithLastError();
+            }
+        }
+        NewFile file(place.folder);
+        if (!file.Made()) {
+            if (file.Error() == ERROR_ACCESS_DENIED) {
+                return Outcome::NewFileRefused;
+            }
+            FailWithWindowsError(file.Error());
+        }
+        file.Write(text);
+        // ReplaceFileW gives the new file the old one's attributes; they are set beforehand too,
+        // so that they hold where it would not.
+        constexpr DWORD kKept = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM |
+                                FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
+        ::SetFileAttributesW(file.Path().c_str(), (attributes & kKept) != 0
+                                                      ? attributes & kKept
+                                                      : FILE_ATTRIBUTE_NORMAL);
+        if (!::ReplaceFileW(place.path.c_str(), file.Path().c_str(), nullptr, 0, nullptr,
+                            nullptr)) {
+            // The old file keeps its name and its bytes (no backup was asked for).
+            return Outcome::NotKept;
+        }
+        file.Placed();
+        return Outcome::Saved;
+    }
+
+    // Writes into the existing file. On a disk file the new length is reserved first, so that a
+    // full disk fails before any old byte is overwritten.
+    static Outcome WriteInPlace(const Place& place, Look&, std::string_view text) {
+        Handle file(::CreateFileW(place.path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
+                                  OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+        if (!file.Valid()) {
+            FailWithLastError();
+        }
+        if (::GetFileType(file.Get()) == FILE_TYPE_DISK) {
+            LARGE_INTEGER size{};
+            if (!::GetFileSizeEx(file.Get(), &size)) {
+                FailWithLastError();
+            }
+            const auto length = static_cast<std::int64_t>(text.size());
+            if (length > size.QuadPart) {
+                SetLength(file.Get(), length);
+            }
+            LARGE_INTEGER start{};
+            if (!::SetFilePointerEx(file.Get(), start, nullptr, FILE_BEGIN)) {
+                FailWithLastError();
+            }
+            WriteAll(file.Get(), text);
+            SetLength(file.Get(), length);
+            if (!::FlushFileBuffers(file.Get())) {
+                FailWithLastError();
+            }
+        } else {
+            WriteAll(file.Get(), text);
+        }
+        if (!file.Close()) {
+            FailWithLastError();
+        }
+        return Outcome::Saved;
+    }
+
     static EInOutError RefusalError(Refusal why) {
         return ErrorOf(why == Refusal::InvalidName ? ERROR_PATH_NOT_FOUND // "Invalid filename"
                                                    : ERROR_ACCESS_DENIED);
     }
+
     // A chain of links too long, or an entry that keeps changing.
     static EInOutError GiveUpError() { return ErrorOf(ERROR_CANT_RESOLVE_FILENAME); }
 };
