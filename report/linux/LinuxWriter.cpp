@@ -1,7 +1,7 @@
-// The report writer on Linux: how it looks at a folder entry and how it carries out each answer
-// of Decide(), with system calls relative to the folder's descriptor; the loop that looks,
-// decides and acts is SaveLoop.h. Linux's own: unnamed files (O_TMPFILE) linked through
-// /proc/self/fd, renameat2() that never replaces, and the folder's append-only flag
+// The report writer on Linux: how it takes the stat of a folder entry and how it carries out
+// each answer of Decide(), with system calls relative to the folder's descriptor; the loop
+// that takes the stat, decides and acts is SaveLoop.h. Linux's own: unnamed files (O_TMPFILE)
+// linked through /proc/self/fd, renameat2() that never replaces, and the folder's append-only flag
 // (FS_IOC_GETFLAGS). Its parts: the shared calls (FileCalls.h), a new file unseen until it is
 // complete (NewFile.h), carrying the old file's attributes (Attributes.h), writing in place
 // (InPlace.h) and what earlier saves left (Leftovers.h).
@@ -94,16 +94,16 @@ Entry EntryNamedBy(int folder, const std::string& linkText) {
     return EntryOf(info);
 }
 
-// Linux's ways of looking at an entry and of carrying out each answer (SaveLoop.h).
+// Linux's ways of taking the stat of an entry and of carrying out each answer (SaveLoop.h).
 class LinuxFiles {
 public:
     using Place = report::Place;
 
-    // What a look found and, once the entry is to be written, the entry as it was opened: opened
+    // What a found found and, once the entry is to be written, the entry as it was opened: opened
     // once, it serves a replacement and the writing in place that may follow it.
-    struct Look {
+    struct EntryStat {
         SaveFacts facts;
-        struct stat looked {};
+        struct stat named {}; // the stat of the name, not following a link
         std::string linkText;
         Descriptor file;
         struct stat opened {};
@@ -116,25 +116,25 @@ public:
 
     static std::string NameOf(const Place& place) { return place.name; }
 
-    Look LookAt(const Place& place) const {
-        Look look;
-        look.facts.saver = saver_;
-        look.facts.folder = FolderOf(place.folder.Get());
-        if (::fstatat(place.folder.Get(), place.name.c_str(), &look.looked, AT_SYMLINK_NOFOLLOW) ==
+    EntryStat StatEntry(const Place& place) const {
+        EntryStat found;
+        found.facts.saver = saver_;
+        found.facts.folder = FolderOf(place.folder.Get());
+        if (::fstatat(place.folder.Get(), place.name.c_str(), &found.named, AT_SYMLINK_NOFOLLOW) ==
             0) {
-            look.facts.entry = EntryOf(look.looked);
+            found.facts.entry = EntryOf(found.named);
         } else if (errno != ENOENT) {
             FailWithErrno(errno);
         }
-        if (look.facts.entry.kind == EntryKind::Link) {
-            look.linkText = ReadLink(place.folder.Get(), place.name);
-            look.facts.linkTarget = EntryNamedBy(place.folder.Get(), look.linkText);
+        if (found.facts.entry.kind == EntryKind::Link) {
+            found.linkText = ReadLink(place.folder.Get(), place.name);
+            found.facts.linkTarget = EntryNamedBy(place.folder.Get(), found.linkText);
         }
-        return look;
+        return found;
     }
 
-    static Place Follow(const Place& place, const Look& look) {
-        return OpenPlace(place.folder.Get(), look.linkText);
+    static Place Follow(const Place& place, const EntryStat& found) {
+        return OpenPlace(place.folder.Get(), found.linkText);
     }
 
     void RemoveStaleTemporaries(const Place& place) const {
@@ -156,24 +156,24 @@ public:
         return Outcome::Saved;
     }
 
-    // Replaces the regular file looked at by a new one with everything of the old; when that
+    // Replaces the regular file of the stat by a new one with everything of the old; when that
     // cannot be done, says why, with nothing changed.
-    static Outcome Replace(const Place& place, Look& look, std::string_view text) {
-        if (!OpenLookedAt(place, look)) {
+    static Outcome Replace(const Place& place, EntryStat& found, std::string_view text) {
+        if (!OpenStatedEntry(place, found)) {
             return Outcome::Changed;
         }
         NewFile file(place.folder.Get(), NewFile::Kind::Temporary);
         if (file.Open() != 0) {
             return Outcome::NewFileRefused;
         }
-        if (!file.TakeEverythingOf(look.file.Get(), look.opened)) {
+        if (!file.TakeEverythingOf(found.file.Get(), found.opened)) {
             return Outcome::NotKept;
         }
         file.WriteAndSync(text);
         // Writing cleared the set-id bits of a saver without the privilege to keep them.
-        if (!SameOwnerAndMode(file.Get(), look.opened) &&
-            (::fchmod(file.Get(), look.opened.st_mode & 07777) != 0 ||
-             !SameOwnerAndMode(file.Get(), look.opened))) {
+        if (!SameOwnerAndMode(file.Get(), found.opened) &&
+            (::fchmod(file.Get(), found.opened.st_mode & 07777) != 0 ||
+             !SameOwnerAndMode(file.Get(), found.opened))) {
             return Outcome::NotKept;
         }
         file.ReplaceName(place.name);
@@ -182,13 +182,13 @@ public:
         return Outcome::Saved;
     }
 
-    static Outcome WriteInPlace(const Place& place, Look& look, std::string_view text) {
-        if (!OpenLookedAt(place, look)) {
+    static Outcome WriteInPlace(const Place& place, EntryStat& found, std::string_view text) {
+        if (!OpenStatedEntry(place, found)) {
             return Outcome::Changed;
         }
         // A folder that loses no name (append-only) would keep the backup for ever.
-        linuxfs::WriteInPlace(place.folder.Get(), look.file, look.opened,
-                              !look.facts.folder.appendOnly, text);
+        linuxfs::WriteInPlace(place.folder.Get(), found.file, found.opened,
+                              !found.facts.folder.appendOnly, text);
         return Outcome::Saved;
     }
 
@@ -209,21 +209,21 @@ public:
     static EInOutError GiveUpError() { return ErrorOf(ELOOP); }
 
 private:
-    // Opens the entry looked at for writing, once, without following a link; a pipe without a
+    // Opens the entry of the stat for writing, once, without following a link; a pipe without a
     // reader fails at once instead of waiting for one. Opening asks the file's own permission,
     // which a rename alone would not. A regular file is opened for reading too, where it may
-    // be, so that its old bytes can be kept. False when the entry is no longer the one looked
-    // at.
-    static bool OpenLookedAt(const Place& place, Look& look) {
-        if (look.file.Valid()) {
+    // be, so that its old bytes can be kept. False when the entry is no longer the one of the
+    // stat.
+    static bool OpenStatedEntry(const Place& place, EntryStat& found) {
+        if (found.file.Valid()) {
             return true;
         }
         constexpr int kFlags = O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC;
         Descriptor file;
-        if (look.facts.entry.kind == EntryKind::Regular) {
+        if (found.facts.entry.kind == EntryKind::Regular) {
             file = Descriptor(::openat(place.folder.Get(), place.name.c_str(), O_RDWR | kFlags));
         }
-        if (!file.Valid() && (look.facts.entry.kind != EntryKind::Regular || errno == EACCES)) {
+        if (!file.Valid() && (found.facts.entry.kind != EntryKind::Regular || errno == EACCES)) {
             file = Descriptor(::openat(place.folder.Get(), place.name.c_str(), O_WRONLY | kFlags));
         }
         if (!file.Valid()) {
@@ -232,13 +232,14 @@ private:
             }
             FailWithErrno(errno);
         }
-        if (::fstat(file.Get(), &look.opened) != 0) {
+        if (::fstat(file.Get(), &found.opened) != 0) {
             FailWithErrno(errno);
         }
-        if (look.opened.st_dev != look.looked.st_dev || look.opened.st_ino != look.looked.st_ino) {
+        if (found.opened.st_dev != found.named.st_dev ||
+            found.opened.st_ino != found.named.st_ino) {
             return false;
         }
-        look.file = std::move(file);
+        found.file = std::move(file);
         return true;
     }
 

@@ -1,6 +1,6 @@
-// The report writer on Windows: how it looks at an entry through the wide calls and how it
-// carries out each answer of Decide(); the loop that looks, decides and acts is SaveLoop.h.
-// A new file is written beside the target, flushed to the disk, and put in place in one
+// The report writer on Windows: how it takes the stat of an entry through the wide calls and
+// how it carries out each answer of Decide(); the loop that takes the stat, decides and acts is
+// SaveLoop.h. A new file is written beside the target, flushed to the disk, and put in place in one
 // step: over an old file with ReplaceFileW, which gives it the old file's attributes, ACL and
 // streams, under a new name with MoveFileExW and write-through. Until then nothing of it is seen
 // under the target's name, and a failure removes it again.
@@ -96,8 +96,8 @@ Place PlaceOf(const std::wstring& path) {
     return {full, full.substr(0, at), full.substr(at)};
 }
 
-// A handle that only reads attributes, following a link; opens folders too.
-Handle OpenForAttributes(const std::wstring& path) {
+// A handle that only reads attributes, for a stat, following a link; opens folders too.
+Handle OpenForStat(const std::wstring& path) {
     return Handle(::CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES,
                                 FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                                 OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
@@ -206,14 +206,14 @@ private:
     bool placed_ = false;
 };
 
-// Windows's ways of looking at an entry and of carrying out each answer (SaveLoop.h).
+// Windows's ways of taking the stat of an entry and of carrying out each answer (SaveLoop.h).
 class WindowsFiles {
 public:
     using Place = report::Place;
 
-    // What a stat of the place look: the facts the decision weighs, the entry's attributes,
+    // What a stat of the place found: the facts the decision weighs, the entry's attributes,
     // and for a link the path of what it names.
-    struct Look {
+    struct EntryStat {
         SaveFacts facts;
         DWORD attributes = 0;
         std::wstring linkTarget;
@@ -223,29 +223,28 @@ public:
 
     static std::string NameOf(const Place& place) { return Utf8(place.name); }
 
-    Look LookAt(const Place& place) const {
-        Look look;
-        SaveFacts& facts = look.facts;
+    EntryStat StatEntry(const Place& place) const {
+        EntryStat found;
+        SaveFacts& facts = found.facts;
         WIN32_FILE_ATTRIBUTE_DATA data{};
         if (!::GetFileAttributesExW(place.path.c_str(), GetFileExInfoStandard, &data)) {
             const DWORD error = ::GetLastError();
             if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) {
-                return look; // missing; a missing folder tells when the file is made
+                return found; // missing; a missing folder tells when the file is made
             }
-            Handle device =
-                OpenForAttributes(place.path); // a device name (NUL, CON) has no attributes
+            Handle device = OpenForStat(place.path); // a device name (NUL, CON) has no attributes
             if (!device.Valid()) {
                 FailWithWindowsError(error);
             }
             facts.entry = EntryOf(device.Get());
-            return look;
+            return found;
         }
-        look.attributes = data.dwFileAttributes;
+        found.attributes = data.dwFileAttributes;
         if ((data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
             facts.entry.kind = EntryKind::Folder;
-            return look;
+            return found;
         }
-        Handle target = OpenForAttributes(place.path);
+        Handle target = OpenForStat(place.path);
         if ((data.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) {
             facts.entry.kind = EntryKind::Link;
             if (target.Valid()) {
@@ -259,12 +258,12 @@ public:
                     FailWithLastError();
                 }
                 named.resize(length);
-                look.linkTarget = named;
+                found.linkTarget = named;
             } else {
                 FailWithWindowsError(
                     ERROR_FILE_NOT_FOUND); // the link names nothing that can be written
             }
-            return look;
+            return found;
         }
         if (!target.Valid()) {
             FailWithLastError();
@@ -273,10 +272,10 @@ public:
         // Refused by the decision, also where the system would let it be written (an
         // administrator under an emulation).
         facts.entry.readOnly = (data.dwFileAttributes & FILE_ATTRIBUTE_READONLY) != 0;
-        return look;
+        return found;
     }
 
-    static Place Follow(const Place&, const Look& look) { return PlaceOf(look.linkTarget); }
+    static Place Follow(const Place&, const EntryStat& found) { return PlaceOf(found.linkTarget); }
 
     // Its temporary files have no owner the decision could weigh: they are left.
     static void RemoveStaleTemporaries(const Place&) {}
@@ -302,8 +301,8 @@ public:
     // Puts a new file in the old one's place; when that cannot be done, says why, with the old file
     // unchanged. The old file must be one this program may write: one another program holds
     // without sharing is refused as the system refuses it.
-    static Outcome Replace(const Place& place, Look& look, std::string_view text) {
-        const DWORD attributes = look.attributes;
+    static Outcome Replace(const Place& place, EntryStat& found, std::string_view text) {
+        const DWORD attributes = found.attributes;
         {
             const Handle old(::CreateFileW(place.path.c_str(), GENERIC_WRITE,
                                            FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
@@ -338,7 +337,7 @@ public:
 
     // Writes into the existing file. On a disk file the new length is reserved first, so that a
     // full disk fails before any old byte is overwritten.
-    static Outcome WriteInPlace(const Place& place, Look&, std::string_view text) {
+    static Outcome WriteInPlace(const Place& place, EntryStat&, std::string_view text) {
         Handle file(::CreateFileW(place.path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
                                   OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
         if (!file.Valid()) {
