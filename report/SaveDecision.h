@@ -1,6 +1,7 @@
 // How a report file is written: a decision made from what the folder entry is, before any
-// file is touched. Plain C++20 with no system headers: each system's writer gathers the facts
-// in its own terms, asks Decide(), and carries out the answer.
+// file is touched, by the save policy in docs/architecture.md. Plain C++20 with no system
+// headers: each system's writer gathers the facts in its own terms, asks Decide(), and carries
+// out the answer.
 #pragma once
 
 #include <cstdint>
