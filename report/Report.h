@@ -1,6 +1,6 @@
 // Report files: the time-stamped name stem and writing the result text to a file.
-// Plain C++20; one loop looks, decides and acts (SaveLoop.h), and each system's ways of
-// looking and acting are a folder of their own (linux/, win/).
+// Plain C++20; one loop takes the stat of the entry, decides and acts (SaveLoop.h), and each
+// system's ways of taking the stat and acting are a folder of their own (linux/, win/).
 #pragma once
 
 #include <string>
