@@ -309,6 +309,7 @@ TEST_P(SaveFaults, EveryFaultLeavesTheOldBytesOrTheNewWhole) {
     const std::vector<Call> calls = RecordedCalls(path);
     const std::string saved = Held(listing);
     ASSERT_GT(calls.size(), 5u) << "the recorded save made too few file calls to be the save";
+    RecordProperty("calls", static_cast<int>(calls.size()));
     ASSERT_NE(saved, before);
 
     for (const Call& call : calls) {
