@@ -88,6 +88,17 @@ describe("calculate", () => {
         assert.equal(rules.calculate(150, 60, 25, chip, ",").lines![1], "Отношение размеров = 21,4745884037223");
     });
 
+    test("loses no memory on an error, however often", () => {
+        // The module's memory is fixed (1 MiB): a few bytes lost at each error would end it
+        // long before the last of these.
+        const chip = rules.presets[0]!.rescuerHeightCm;
+        for (let i = 0; i < 100000; ++i) {
+            assert.equal(rules.calculate(150, 0, 25, chip, ",").lines!.length, 5);
+            assert.equal(rules.calculate(0, 0, 25, chip, ",").error, "Invalid floating point operation");
+        }
+        assert.equal(rules.calculate(150, 60, 25, chip, ",").error, null);
+    });
+
     test("writes the report of an empty box as no bytes", () => {
         assert.equal(rules.reportBytes([]).length, 0);
     });
