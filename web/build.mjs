@@ -63,7 +63,13 @@ await esbuild.build({
     outfile: join(site, "style.css"),
 });
 
-writeFileSync(join(site, "index.html"), fill(readFileSync(join(web, "index.html"), "utf8"), escapeHtml));
+// The fields' row, written once in index.html between "<!-- field" and "<!-- /field -->", is
+// written out for each field, N its number.
+const fieldRows = (html) =>
+    html.replace(/ *<!-- field:[^]*?-->\n([^]*?) *<!-- \/field -->\n/, (_, row) =>
+        [1, 2, 3].map((n) => row.replace(/(Row|Label|SpinEdit)N\b/g, `$1${n}`)).join(""),
+    );
+writeFileSync(join(site, "index.html"), fill(fieldRows(readFileSync(join(web, "index.html"), "utf8")), escapeHtml));
 writeFileSync(
     join(site, "manifest.webmanifest"),
     fill(readFileSync(join(web, "manifest.webmanifest"), "utf8"), (text) => JSON.stringify(text).slice(1, -1)),

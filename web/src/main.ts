@@ -40,9 +40,10 @@ async function start(): Promise<void> {
     const controls: HTMLElement[] = [];
     const isControl = (element: Element | null): boolean => controls.includes(element as HTMLElement);
     const fields = ["SpinEdit1", "SpinEdit2", "SpinEdit3"].map((id, index) => {
-        const { min, max, maxLength, increment } = rules.fields[index]!;
+        const { min, max, value, maxLength, increment } = rules.fields[index]!;
         const input = byId<HTMLInputElement>(id);
         input.maxLength = maxLength;
+        input.value = String(value);
         return new SpinField(
             input,
             {

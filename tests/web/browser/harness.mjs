@@ -6,6 +6,7 @@
 // The site folder comes from RESCUERS_SITE (default build/web/site), the browser from
 // RESCUERS_CHROMIUM or the first chromium on PATH. Screenshots and other things kept for a look
 // go to RESCUERS_WEB_OUT (default build/web/browser-tests).
+import { after, before } from "node:test";
 import { createServer } from "node:http";
 import { accessSync, constants, mkdirSync, mkdtempSync, readFileSync, rmSync, statSync } from "node:fs";
 import { tmpdir } from "node:os";
@@ -96,6 +97,21 @@ export async function serveSite(folder = siteFolder) {
     await new Promise((done) => server.listen(0, "127.0.0.1", done));
     server.url = `http://127.0.0.1:${server.address().port}/`;
     return server;
+}
+
+// For one test file: the site served and the browser started before its tests, both ended
+// after them. The object's `server` and `browser` are there once the tests run.
+export function siteAndBrowser() {
+    const shared = {};
+    before(async () => {
+        shared.server = await serveSite();
+        shared.browser = await launchBrowser();
+    });
+    after(async () => {
+        await shared.browser?.close();
+        shared.server?.close();
+    });
+    return shared;
 }
 
 // Debian's Chromium, headless; playwright-core gives it a new empty profile of its own.

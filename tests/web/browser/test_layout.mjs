@@ -2,25 +2,16 @@
 // cut off or needing a sideways scroll, the window's layout from 450 CSS pixels, touch targets
 // of at least 44 x 44 pixels below that, and no violation that axe-core finds, also with the
 // list open and with a box open. The screenshots are kept for a look.
-import { after, before, describe, it } from "node:test";
+import { describe, it } from "node:test";
 import assert from "node:assert/strict";
 import { readFileSync } from "node:fs";
 import { createRequire } from "node:module";
 import { join } from "node:path";
-import { controls, launchBrowser, newContext, openPage, outFolder, root, serveSite } from "./harness.mjs";
+import { controls, newContext, openPage, outFolder, root, siteAndBrowser } from "./harness.mjs";
 
 const axeSource = readFileSync(createRequire(join(root, "web/package.json")).resolve("axe-core/axe.min.js"), "utf8");
 
-let server;
-let browser;
-before(async () => {
-    server = await serveSite();
-    browser = await launchBrowser();
-});
-after(async () => {
-    await browser?.close();
-    server?.close();
-});
+const shared = siteAndBrowser();
 
 // axe-core's WCAG 2.2 A and AA rules and its best practices on the page as it stands.
 async function axeViolations(page) {
@@ -76,13 +67,13 @@ describe("the layout", () => {
         for (const scheme of ["light", "dark"]) {
             const name = `${width}x${height}${zoom > 1 ? `@${zoom * 100}%` : ""}-${scheme}`;
             it(`${name}: nothing cut off, the right layout, no axe violation`, async () => {
-                const context = await newContext(browser, {
+                const context = await newContext(shared.browser, {
                     viewport: { width: width / zoom, height: height / zoom },
                     deviceScaleFactor: zoom,
                     colorScheme: scheme,
                     hasTouch: width / zoom < 450,
                 });
-                const page = await openPage(context, server.url);
+                const page = await openPage(context, shared.server.url);
                 const c = controls(page);
                 await filled(page);
                 assert.deepEqual(await cutOff(page), [], "nothing cut off");

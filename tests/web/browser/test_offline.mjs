@@ -1,31 +1,21 @@
 // The site without a network after one visit (its service worker), installable (its manifest
 // and icon, as Chromium judges them), and opened straight from its folder (file://), where no
 // service worker is registered.
-import { after, before, describe, it } from "node:test";
+import { describe, it } from "node:test";
 import assert from "node:assert/strict";
 import { pathToFileURL } from "node:url";
 import { join } from "node:path";
 import {
     controls,
     exampleLines,
-    launchBrowser,
     launchWithProfile,
     newContext,
     openPage,
-    serveSite,
+    siteAndBrowser,
     siteFolder,
 } from "./harness.mjs";
 
-let server;
-let browser;
-before(async () => {
-    server = await serveSite();
-    browser = await launchBrowser();
-});
-after(async () => {
-    await browser?.close();
-    server?.close();
-});
+const shared = siteAndBrowser();
 
 async function calculates(page) {
     const c = controls(page);
@@ -37,32 +27,32 @@ async function calculates(page) {
 
 describe("offline", () => {
     it("opens and calculates without a network after one visit", async () => {
-        const context = await newContext(browser);
-        const page = await openPage(context, server.url);
+        const context = await newContext(shared.browser);
+        const page = await openPage(context, shared.server.url);
         // The service worker is installed and controls the page once it has claimed it.
         await page.evaluate(async () => {
             await navigator.serviceWorker.ready;
             if (!navigator.serviceWorker.controller)
                 await new Promise((done) => navigator.serviceWorker.addEventListener("controllerchange", done, { once: true }));
         });
-        server.offline = true;
-        const before = server.requests.length;
+        shared.server.offline = true;
+        const before = shared.server.requests.length;
         await page.reload();
         await page.waitForSelector("html[data-ready]");
         await calculates(page);
         // The readme too.
         const readme = await context.newPage();
-        await readme.goto(`${server.url}readme.html`);
+        await readme.goto(`${shared.server.url}readme.html`);
         assert.equal(await readme.locator("html").getAttribute("lang"), "ru");
-        assert.equal(server.requests.length - before, server.requests.slice(before).filter((path) => path === "/sw.js").length,
+        assert.equal(shared.server.requests.length - before, shared.server.requests.slice(before).filter((path) => path === "/sw.js").length,
             "nothing but the service worker's own update check went to the network");
-        server.offline = false;
+        shared.server.offline = false;
         await context.close();
     });
 
     it("is installable: Chromium finds no fault in its manifest, icon and service worker", async () => {
         const context = await launchWithProfile();
-        const page = await openPage(context, server.url);
+        const page = await openPage(context, shared.server.url);
         await page.evaluate(() => navigator.serviceWorker.ready);
         const cdp = await context.newCDPSession(page);
         const manifest = await cdp.send("Page.getAppManifest");
@@ -78,7 +68,7 @@ describe("offline", () => {
 
 describe("from its folder", () => {
     it("opens from file://, calculates, and registers no service worker", async () => {
-        const context = await newContext(browser);
+        const context = await newContext(shared.browser);
         const page = await openPage(context, pathToFileURL(join(siteFolder, "index.html")).href);
         await calculates(page);
         assert.equal(await page.evaluate(() => navigator.serviceWorker?.controller ?? null), null);

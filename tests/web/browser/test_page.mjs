@@ -1,6 +1,6 @@
 // The page in Debian's headless Chromium, driven as a user drives it: keys, clicks and presses
 // on the controls found by role and accessible name. Each group opens a fresh page.
-import { after, before, describe, it } from "node:test";
+import { describe, it } from "node:test";
 import assert from "node:assert/strict";
 import {
     controls,
@@ -8,32 +8,22 @@ import {
     exampleLines,
     goldenRows,
     hasFocus,
-    launchBrowser,
     newContext,
     openPage,
     pressAccessKey,
-    serveSite,
+    siteAndBrowser,
     windowTexts,
 } from "./harness.mjs";
 
 const texts = windowTexts();
-let server;
-let browser;
-before(async () => {
-    server = await serveSite();
-    browser = await launchBrowser();
-});
-after(async () => {
-    await browser?.close();
-    server?.close();
-});
+const shared = siteAndBrowser();
 
 // A page in a fresh context; `options` go to the context (a locale, a clock...).
 async function fresh(options = {}, prepare = async () => {}) {
-    const context = await newContext(browser, options);
-    await context.grantPermissions(["clipboard-read", "clipboard-write"], { origin: server.url });
+    const context = await newContext(shared.browser, options);
+    await context.grantPermissions(["clipboard-read", "clipboard-write"], { origin: shared.server.url });
     await prepare(context);
-    const page = await openPage(context, server.url);
+    const page = await openPage(context, shared.server.url);
     return { context, page, c: controls(page) };
 }
 
