@@ -21,13 +21,19 @@ function byId<T extends HTMLElement>(id: string): T {
 }
 
 async function start(): Promise<void> {
-    await rules.ready;
+    const boxes = new Boxes(byId<HTMLDialogElement>("Box"));
+    try {
+        await rules.ready;
+    } catch (error) {
+        // A browser that cannot run the module: said in the error box; the window stays inert.
+        await boxes.show("error", error instanceof Error ? error.message : String(error));
+        return;
+    }
     const texts = rules.texts;
     const form = byId<HTMLElement>("Form1");
     const memo = byId<HTMLTextAreaElement>("Memo1");
     const ok = byId<HTMLButtonElement>("BitBtn1");
     const announcer = new Announcer(byId("Announcer"));
-    const boxes = new Boxes(byId<HTMLDialogElement>("Box"));
 
     let separator = ".";
     followSeparator((symbol) => {

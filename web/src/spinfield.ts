@@ -59,6 +59,7 @@ export class SpinField {
         input.addEventListener("keydown", (event) => this.key(event));
         input.addEventListener("pointerdown", () => {
             this.pointerInText = true;
+            input.inputMode = "numeric";
         });
         input.addEventListener("focus", () => {
             // Entering selects the whole text, unless a click into the text placed the caret.
@@ -67,6 +68,7 @@ export class SpinField {
         });
         input.addEventListener("blur", (event) => {
             this.pointerInText = false;
+            input.inputMode = "numeric";
             const to = event.relatedTarget as Element | null;
             if (to !== input && this.isControl(to)) this.correct();
         });
@@ -168,6 +170,9 @@ export class SpinField {
             // The press takes no focus of its own and selects nothing: it moves the focus into
             // the field (which leaves, and so corrects, the field that had it).
             event.preventDefault();
+            // A finger on an arrow wants the number, not the on-screen keyboard: the field takes
+            // the focus without it until its text is touched.
+            if (event.pointerType === "touch" && document.activeElement !== this.input) this.input.inputMode = "none";
             if (document.activeElement !== this.input) this.input.focus();
             pointer = event.pointerId;
             over = true;

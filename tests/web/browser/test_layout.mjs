@@ -83,6 +83,12 @@ describe("the layout", () => {
                     // A tap on an arrow is one step, as a click is.
                     await page.locator("#Row3 .arrow.up").tap();
                     assert.equal(await c.load.inputValue(), "26");
+                    // The field has the focus without the on-screen keyboard, until its text is
+                    // touched.
+                    assert.equal(await c.load.getAttribute("inputmode"), "none");
+                    await c.load.tap();
+                    assert.equal(await c.load.getAttribute("inputmode"), "numeric");
+                    await c.memo.focus();
                 } else {
                     // The window's places: OK at 248, 48 in the client area, 81 x 33.
                     const form = await page.locator("#Form1").boundingBox();
