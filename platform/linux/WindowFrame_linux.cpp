@@ -1,8 +1,5 @@
 #include "platform/WindowFrame.h"
 
-#include <QAbstractNativeEventFilter>
-#include <QCoreApplication>
-#include <QGuiApplication>
 #include <QList>
 #include <QRect>
 #include <QWidget>
@@ -13,27 +10,21 @@
 #include <utility>
 #include <xcb/xcb.h>
 
+#include "platform/NativeEventFilter.h"
+#include "platform/linux/X11_linux.h"
+
 namespace platform {
 namespace {
 
-xcb_connection_t* Connection() {
-    auto* app = qGuiApp;
-    if (app == nullptr) {
-        return nullptr;
-    }
-    auto* x11 = app->nativeInterface<QNativeInterface::QX11Application>();
-    return x11 != nullptr ? x11->connection() : nullptr;
-}
-
 // Watches one window's frame on X11 and places the window again when the window manager
 // states another one; ends when the window has been moved by anyone else.
-class FrameWatch final : public QObject, public QAbstractNativeEventFilter {
+class FrameWatch final : public QObject, public InstalledNativeEventFilter {
 public:
     FrameWatch(QWidget* window, OuterSizeRule outerSize)
         : QObject(window)
         , window_(window)
         , outerSize_(std::move(outerSize))
-        , connection_(Connection()) {
+        , connection_(X11Connection()) {
         Place(QtFrame(window));
         if (connection_ == nullptr) {
             deleteLater(); // nothing tells of a frame later
@@ -42,21 +33,11 @@ public:
         id_ = static_cast<xcb_window_t>(window->winId());
         InternAtoms();
         RequestFrameExtents();
-        QCoreApplication::instance()->installNativeEventFilter(this);
     }
-
-    ~FrameWatch() override {
-        if (connection_ != nullptr && !ended_ && QCoreApplication::instance() != nullptr) {
-            QCoreApplication::instance()->removeNativeEventFilter(this);
-        }
-    }
-
-    FrameWatch(const FrameWatch&) = delete;
-    FrameWatch& operator=(const FrameWatch&) = delete;
 
     bool nativeEventFilter(const QByteArray& eventType, void* message,
                            qintptr* /*result*/) override {
-        if (eventType != "xcb_generic_event_t" || message == nullptr) {
+        if (ended_ || eventType != "xcb_generic_event_t" || message == nullptr) {
             return false;
         }
         const auto* event = static_cast<const xcb_generic_event_t*>(message);
@@ -64,7 +45,7 @@ public:
         case XCB_PROPERTY_NOTIFY: {
             const auto* notify = static_cast<const xcb_property_notify_event_t*>(message);
             if (notify->window == id_ && notify->atom == extents_ && extents_ != XCB_ATOM_NONE) {
-                if (std::optional<QMargins> frame = StatedFrame(); frame && !ended_) {
+                if (std::optional<QMargins> frame = StatedFrame()) {
                     // Stated in the screen's pixels; the window counts in its own.
                     *frame = FrameInWindowPixels(*frame, window_->devicePixelRatio());
                     if (*frame != frame_) {
@@ -110,30 +91,15 @@ private:
     }
 
     void End() {
-        ended_ = true;
-        QCoreApplication::instance()->removeNativeEventFilter(this);
+        ended_ = true; // what the filter hears until the watch is gone is ignored
         deleteLater();
     }
 
     void InternAtoms() {
-        const auto intern = [this](const char* name) {
-            return xcb_intern_atom(connection_, 0, static_cast<std::uint16_t>(std::strlen(name)),
-                                   name);
-        };
-        const xcb_intern_atom_cookie_t extents = intern("_NET_FRAME_EXTENTS");
-        const xcb_intern_atom_cookie_t request = intern("_NET_REQUEST_FRAME_EXTENTS");
-        extents_ = AtomReply(extents);
-        request_ = AtomReply(request);
-    }
-
-    xcb_atom_t AtomReply(xcb_intern_atom_cookie_t cookie) const {
-        xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(connection_, cookie, nullptr);
-        if (reply == nullptr) {
-            return XCB_ATOM_NONE;
-        }
-        const xcb_atom_t atom = reply->atom;
-        std::free(reply);
-        return atom;
+        const xcb_intern_atom_cookie_t extents = AskAtom(connection_, "_NET_FRAME_EXTENTS");
+        const xcb_intern_atom_cookie_t request = AskAtom(connection_, "_NET_REQUEST_FRAME_EXTENTS");
+        extents_ = AtomAnswer(connection_, extents);
+        request_ = AtomAnswer(connection_, request);
     }
 
     // Asks the window manager to state the frame it will give the window; the answer comes as

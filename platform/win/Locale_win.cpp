@@ -2,8 +2,7 @@
 // Windows broadcasts that they changed (WM_SETTINGCHANGE with "intl"), while the program runs.
 #include <windows.h>
 
-#include <QAbstractNativeEventFilter>
-#include <QCoreApplication>
+#include <QObject>
 #include <cwchar>
 #include <functional>
 #include <string>
@@ -11,6 +10,7 @@
 
 #include "codepage/Cp1251.h"
 #include "platform/Locale.h"
+#include "platform/NativeEventFilter.h"
 
 namespace platform {
 namespace {
@@ -43,20 +43,11 @@ char UserDecimalSeparator() {
 }
 
 // Hears the system's broadcast of changed settings in the messages of the program's windows.
-class SettingChangeFilter final : public QObject, public QAbstractNativeEventFilter {
+class SettingChangeFilter final : public QObject, public InstalledNativeEventFilter {
 public:
     SettingChangeFilter(QObject* parent, std::function<void()> changed)
         : QObject(parent)
-        , changed_(std::move(changed)) {
-        QCoreApplication::instance()->installNativeEventFilter(this);
-    }
-    ~SettingChangeFilter() override {
-        if (QCoreApplication::instance() != nullptr) {
-            QCoreApplication::instance()->removeNativeEventFilter(this);
-        }
-    }
-    SettingChangeFilter(const SettingChangeFilter&) = delete;
-    SettingChangeFilter& operator=(const SettingChangeFilter&) = delete;
+        , changed_(std::move(changed)) {}
 
     bool nativeEventFilter(const QByteArray& eventType, void* message,
                            qintptr* /*result*/) override {
