@@ -51,10 +51,11 @@ void PlaceCentred(QWidget* window, OuterSizeRule outerSize);
 // is put instead: the top-left corner of its frame.
 using DragSnapRule = std::function<QPoint(const QRect& frame)>;
 
-// Applies `snap` to every move of the window before it is carried out, the user's drag
-// included, where the system lets a program do so (Windows). Elsewhere it does nothing: on X11
-// the window manager moves a dragged window itself and tells of it afterwards, and the window
-// snaps once it has arrived. Lives as long as the window.
+// Applies `snap` to the user's drag of the window. Where the system lets a program adjust every
+// move before it is carried out (Windows), at each step. On X11 the window manager moves a
+// dragged window itself and may ignore the program's own moves until the drag ends: there the
+// rule is applied where the drag leaves the window, once the last button of the pointer is let
+// go of, and the window is moved there once. Lives as long as the window.
 void SnapWhileDragged(QWidget* window, DragSnapRule snap);
 
 } // namespace platform

@@ -161,8 +161,4 @@ void PlaceCentred(QWidget* window, OuterSizeRule outerSize) {
     new FrameWatch(window, std::move(outerSize));
 }
 
-void SnapWhileDragged(QWidget* /*window*/, DragSnapRule /*snap*/) {
-    // The window manager owns the move; the window snaps where it arrives (its move event).
-}
-
 } // namespace platform
