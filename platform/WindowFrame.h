@@ -33,6 +33,16 @@ QRect CentredClientArea(QSize outer, QMargins frame);
 // on each side of the client area would make the outer size 2 screen pixels too wide).
 QMargins FrameInWindowPixels(QMargins screenPixels, qreal scale);
 
+// The frame that the outer size limits count with, for a frame stated in the screen's pixels
+// at `scale` screen pixels to the window's one. The limits were made for a frame drawn at the
+// window's scale. A window manager that scales its frame with the desktop (GNOME's and KDE's at
+// 200 %) states widths that are whole multiples of the scale: they count in the window's
+// pixels. One that draws its frame at one size whatever the scale (openbox; any, where only
+// Qt's own setting scales the program) states the widths of its frame at 100 %: they count as
+// they stand, so that the client area is the one at 100 % under that window manager, scaled,
+// with no band left empty below the layout. At 100 % both are the same.
+QMargins FrameForLimits(QMargins screenPixels, qreal scale);
+
 // The frame around a window as Qt knows it: the difference between its frame and client
 // geometry.
 QMargins QtFrame(const QWidget* window);

@@ -25,7 +25,7 @@ public:
         , window_(window)
         , outerSize_(std::move(outerSize))
         , connection_(X11Connection()) {
-        Place(QtFrame(window));
+        Place(QtFrame(window), QtFrame(window));
         if (connection_ == nullptr) {
             deleteLater(); // nothing tells of a frame later
             return;
@@ -45,12 +45,11 @@ public:
         case XCB_PROPERTY_NOTIFY: {
             const auto* notify = static_cast<const xcb_property_notify_event_t*>(message);
             if (notify->window == id_ && notify->atom == extents_ && extents_ != XCB_ATOM_NONE) {
-                if (std::optional<QMargins> frame = StatedFrame()) {
+                if (std::optional<QMargins> frame = StatedFrame(); frame && *frame != stated_) {
                     // Stated in the screen's pixels; the window counts in its own.
-                    *frame = FrameInWindowPixels(*frame, window_->devicePixelRatio());
-                    if (*frame != frame_) {
-                        Place(*frame);
-                    }
+                    stated_ = *frame;
+                    const qreal scale = window_->devicePixelRatio();
+                    Place(FrameForLimits(*frame, scale), FrameInWindowPixels(*frame, scale));
                 }
             }
             break;
@@ -79,9 +78,11 @@ public:
     }
 
 private:
-    void Place(QMargins frame) {
-        frame_ = frame;
-        const QRect client = CentredClientArea(outerSize_(frame), frame);
+    // Sizes the client area by the limits, which count with `limitsFrame`, and centres it
+    // inside the frame the window manager puts around it, `frame` (both in window pixels).
+    void Place(QMargins limitsFrame, QMargins frame) {
+        const QSize size = outerSize_(limitsFrame).shrunkBy(limitsFrame);
+        const QRect client = CentredClientArea(size.grownBy(frame), frame);
         placements_.append(client.topLeft());
         arrived_ = false;
         window_->setFixedSize(client.size());
@@ -149,7 +150,7 @@ private:
     xcb_window_t id_ = XCB_WINDOW_NONE;
     xcb_atom_t extents_ = XCB_ATOM_NONE;
     xcb_atom_t request_ = XCB_ATOM_NONE;
-    QMargins frame_;           // the frame the window was last placed with
+    QMargins stated_;          // the frame the window manager last stated (screen pixels)
     QList<QPoint> placements_; // every place its client area was put
     bool arrived_ = false;     // the window has been where it was last placed
     bool ended_ = false;
