@@ -1,8 +1,11 @@
 #include "platform/WindowFrame.h"
 
+#include <QGuiApplication>
 #include <QList>
 #include <QRect>
+#include <QScreen>
 #include <QWidget>
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -25,7 +28,8 @@ public:
         , window_(window)
         , outerSize_(std::move(outerSize))
         , connection_(X11Connection()) {
-        Place(QtFrame(window), QtFrame(window));
+        const QMargins known = QtFrame(window); // in the window's pixels
+        Place(known, known * window->devicePixelRatio());
         if (connection_ == nullptr) {
             deleteLater(); // nothing tells of a frame later
             return;
@@ -49,7 +53,7 @@ public:
                     // Stated in the screen's pixels; the window counts in its own.
                     stated_ = *frame;
                     const qreal scale = window_->devicePixelRatio();
-                    Place(FrameForLimits(*frame, scale), FrameInWindowPixels(*frame, scale));
+                    Place(FrameForLimits(*frame, scale), *frame);
                 }
             }
             break;
@@ -78,12 +82,32 @@ public:
     }
 
 private:
-    // Sizes the client area by the limits, which count with `limitsFrame`, and centres it
-    // inside the frame the window manager puts around it, `frame` (both in window pixels).
-    void Place(QMargins limitsFrame, QMargins frame) {
+    // Sizes the client area by the limits, which count with `limitsFrame` (window pixels), and
+    // centres the outer rectangle, the frame of `screenFrame` (screen pixels) around the client
+    // area, on the full primary screen. Centred in the screen's pixels, where the frame has its
+    // true widths; the client area's corner is then counted in the window's pixels from the
+    // screen's corner, as Qt's scaling counts.
+    void Place(QMargins limitsFrame, QMargins screenFrame) {
+        const qreal scale = window_->devicePixelRatio();
+        const auto onScreen = [scale](int windowPixels) {
+            return static_cast<int>(std::lround(windowPixels * scale));
+        };
         const QSize size = outerSize_(limitsFrame).shrunkBy(limitsFrame);
-        const QRect client = CentredClientArea(size.grownBy(frame), frame);
-        placements_.append(client.topLeft());
+        QRect client(QPoint(), size);
+        QPoint corner; // of the client area, in screen coordinates
+        if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+            const QRect full = screen->geometry(); // not its work area
+            const QSize outer(onScreen(size.width()) + screenFrame.left() + screenFrame.right(),
+                              onScreen(size.height()) + screenFrame.top() + screenFrame.bottom());
+            const QPoint at =
+                CentredPosition(QSize(onScreen(full.width()), onScreen(full.height())), outer) +
+                QPoint(screenFrame.left(), screenFrame.top());
+            corner = full.topLeft() + at;
+            client.moveTopLeft(full.topLeft() +
+                               QPoint(static_cast<int>(std::lround(at.x() / scale)),
+                                      static_cast<int>(std::lround(at.y() / scale))));
+        }
+        placements_.append(corner);
         arrived_ = false;
         window_->setFixedSize(client.size());
         // The client area is placed inside the frame by the frame's own widths: Qt's move()
@@ -151,7 +175,7 @@ private:
     xcb_atom_t extents_ = XCB_ATOM_NONE;
     xcb_atom_t request_ = XCB_ATOM_NONE;
     QMargins stated_;          // the frame the window manager last stated (screen pixels)
-    QList<QPoint> placements_; // every place its client area was put
+    QList<QPoint> placements_; // every place its client area was put (screen coordinates)
     bool arrived_ = false;     // the window has been where it was last placed
     bool ended_ = false;
 };
