@@ -48,6 +48,9 @@ if [ "$tier_test" -eq 1 ]; then
         libgmp-dev
         # running the window (also on a headless machine) and driving it for real
         xvfb xauth xdotool wmctrl openbox x11-utils xclip
+        # GNOME's and KDE's window managers on X11 (KDE's with its own frame), for the window's
+        # tests under them
+        mutter kwin-x11 kwin-style-breeze
         locales util-linux python3 time
         # the save cases by hand: ACLs (setfacl, getfacl) and extended attributes (setfattr, getfattr)
         acl attr
