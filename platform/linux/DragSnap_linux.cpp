@@ -33,11 +33,11 @@ namespace {
 // events reach every client that selects them on the root window, grabs or none; Qt announces
 // the version it speaks when it connects).
 xcb_extension_t inputExtension = {"XInputExtension", 0};
-constexpr std::uint8_t kSelectEvents = 46;       // XISelectEvents
-constexpr std::uint16_t kAllMasterDevices = 1;   // XIAllMasterDevices
-constexpr std::uint16_t kRawButtonPress = 15;    // XI_RawButtonPress
-constexpr std::uint16_t kRawButtonRelease = 16;  // XI_RawButtonRelease
-constexpr std::uint16_t kButtonMasks = 0x1f00;   // Button1Mask to Button5Mask of the core state
+constexpr std::uint8_t kSelectEvents = 46;      // XISelectEvents
+constexpr std::uint16_t kAllMasterDevices = 1;  // XIAllMasterDevices
+constexpr std::uint16_t kRawButtonPress = 15;   // XI_RawButtonPress
+constexpr std::uint16_t kRawButtonRelease = 16; // XI_RawButtonRelease
+constexpr std::uint16_t kButtonMasks = 0x1f00;  // Button1Mask to Button5Mask of the core state
 
 // How often the snapped place is asked for again when the window manager answers with another.
 constexpr int kRetries = 2;
