@@ -45,7 +45,7 @@ QMargins FrameForLimits(QMargins screenPixels, qreal scale);
 
 // The frame around a window as Qt knows it: the difference between its frame and client
 // geometry.
-QMargins QtFrame(const QWidget* window);
+QMargins FrameQtKnows(const QWidget* window);
 
 // The outer size, frame included, that a window takes inside a frame of the given widths.
 using OuterSizeRule = std::function<QSize(QMargins frame)>;

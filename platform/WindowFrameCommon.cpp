@@ -55,7 +55,7 @@ QMargins FrameForLimits(QMargins screenPixels, qreal scale) {
     return screenPixels;
 }
 
-QMargins QtFrame(const QWidget* window) {
+QMargins FrameQtKnows(const QWidget* window) {
     const QRect frame = window->frameGeometry();
     const QRect inner = window->geometry();
     return {inner.left() - frame.left(), inner.top() - frame.top(), frame.right() - inner.right(),

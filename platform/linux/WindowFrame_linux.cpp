@@ -28,7 +28,7 @@ public:
         , window_(window)
         , outerSize_(std::move(outerSize))
         , connection_(X11Connection()) {
-        const QMargins known = QtFrame(window); // in the window's pixels
+        const QMargins known = FrameQtKnows(window); // in the window's pixels
         Place(known, known * window->devicePixelRatio());
         if (connection_ == nullptr) {
             deleteLater(); // nothing tells of a frame later

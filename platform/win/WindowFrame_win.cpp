@@ -89,7 +89,7 @@ private:
 
 void PlaceCentred(QWidget* window, OuterSizeRule outerSize) {
     window->winId(); // the native window, and with it the frame's widths
-    const QMargins frame = QtFrame(window);
+    const QMargins frame = FrameQtKnows(window);
     const QRect client = CentredClientArea(outerSize(frame), frame);
     window->setFixedSize(client.size());
     window->setGeometry(client);
