@@ -4,11 +4,13 @@
 // (a sent ConfigureNotify). Some window managers (openbox) tell it once more when the drag ends,
 // and the window snaps where it has arrived (its move event); others (mutter, KWin) ignore a
 // program's own move while they move the window and tell nothing at the end. So the end is
-// watched here: XInput 2's raw button events, selected on the root window, reach the program
-// also while the window manager holds the pointer. When the last button held is let go of and
-// the window was moved while it was held, the rule is applied where the window is and the
-// window is moved there, once. The move is asked for after the window manager has had the
-// release (the server hands out events in order), so it is no longer moving the window.
+// watched here: XInput 2's raw button and key events, selected on the root window, reach the
+// program also while the window manager holds the pointer and the keyboard. When a button or key
+// is let go of, no button is held any more and the window was moved meanwhile, the rule is
+// applied where the window is and the window is moved there, once. The move is asked for after
+// the window manager has had the release (the server hands out events in order), so a drag by
+// the pointer is over by then; a move by the keyboard (Alt+F7 and the arrow keys) ends with its
+// last key, Enter, when the window manager carries out the request.
 #include <QObject>
 #include <QPoint>
 #include <QRect>
@@ -35,6 +37,8 @@ namespace {
 xcb_extension_t inputExtension = {"XInputExtension", 0};
 constexpr std::uint8_t kSelectEvents = 46;      // XISelectEvents
 constexpr std::uint16_t kAllMasterDevices = 1;  // XIAllMasterDevices
+constexpr std::uint16_t kRawKeyPress = 13;      // XI_RawKeyPress
+constexpr std::uint16_t kRawKeyRelease = 14;    // XI_RawKeyRelease
 constexpr std::uint16_t kRawButtonPress = 15;   // XI_RawButtonPress
 constexpr std::uint16_t kRawButtonRelease = 16; // XI_RawButtonRelease
 constexpr std::uint16_t kButtonMasks = 0x1f00;  // Button1Mask to Button5Mask of the core state
@@ -82,15 +86,13 @@ public:
             if (generic->extension != inputOpcode_) {
                 return false;
             }
-            if (generic->event_type == kRawButtonPress) {
-                if (!held_) {
-                    held_ = true;
-                    moved_ = false;
-                    retries_ = 0;
-                }
+            const std::uint16_t kind = generic->event_type;
+            if (kind == kRawButtonPress || kind == kRawKeyPress) {
+                held_ = true;
+                retries_ = 0;
                 return true; // selected here, not by Qt
             }
-            if (generic->event_type == kRawButtonRelease) {
+            if (kind == kRawButtonRelease || kind == kRawKeyRelease) {
                 if (held_ && !AnyButtonHeld()) {
                     held_ = false;
                     if (moved_) {
@@ -117,6 +119,7 @@ public:
                 if (!held_ && retries_ > 0) {
                     if (at == askedAt_) {
                         retries_ = 0; // arrived
+                        moved_ = false;
                     } else {
                         --retries_;
                         SnapWhereItIs();
@@ -141,7 +144,8 @@ private:
         request.maskCount = 1;
         request.deviceId = kAllMasterDevices;
         request.maskLength = 1;
-        request.mask = (1U << kRawButtonPress) | (1U << kRawButtonRelease);
+        request.mask = (1U << kRawKeyPress) | (1U << kRawKeyRelease) | (1U << kRawButtonPress) |
+                       (1U << kRawButtonRelease);
         // The first two parts are xcb's own; it fills in the opcodes and the length.
         iovec parts[3] = {{}, {}, {&request, sizeof request}};
         const xcb_protocol_request_t protocol = {1, &inputExtension, kSelectEvents, 1};
@@ -182,7 +186,8 @@ private:
         const QRect frame = outer.translated(client - inner.topLeft());
         const QPoint to = snap_(frame);
         if (to == frame.topLeft()) {
-            retries_ = 0;
+            retries_ = 0; // where the rule would have it
+            moved_ = false;
             return;
         }
         // Asked of the X server itself: Qt may still count the window where the window
@@ -202,8 +207,8 @@ private:
     xcb_connection_t* connection_;
     xcb_window_t id_ = XCB_WINDOW_NONE;
     std::uint8_t inputOpcode_ = 0;
-    bool held_ = false;  // a button of the pointer is held
-    bool moved_ = false; // the window was moved while it was held
+    bool held_ = false;  // a button or key is held
+    bool moved_ = false; // the window was moved while one was, and is not yet where it snaps
     bool told_ = false;  // the window manager has told where the window is
     QPoint clientAt_;    // where, in screen coordinates: the client area's corner
     QPoint askedAt_;     // where the window was last asked to go, the same way
