@@ -315,15 +315,19 @@ e2e_outer_position() {
     echo "$((x - left)) $((y - top))"
 }
 
-# e2e_click_at X Y: a real left click at a point of the screen. The pointer moves there first
-# and the click waits until it has arrived (--sync waits for a motion, so a pointer already
-# there is not moved).
-e2e_click_at() {
+# e2e_pointer_to X Y: moves the pointer to a point of the screen and waits until it has arrived
+# (--sync waits for a motion, so a pointer already there is not moved).
+e2e_pointer_to() {
     local at
     at=$(xdotool getmouselocation | sed -n 's/^x:\([0-9]*\) y:\([0-9]*\) .*/\1 \2/p')
     if [ "$at" != "$1 $2" ]; then
         xdotool mousemove --sync "$1" "$2"
     fi
+}
+
+# e2e_click_at X Y: a real left click at a point of the screen, once the pointer is there.
+e2e_click_at() {
+    e2e_pointer_to "$1" "$2"
     xdotool click 1
 }
 

@@ -102,13 +102,13 @@ drag_frame_to() {
     read -r ox oy < <(e2e_outer_position "$E2E_WINDOW")
     gx=$((ox + 100))
     gy=$((oy + top / 2))
-    xdotool mousemove --sync "$gx" "$gy"
+    e2e_pointer_to "$gx" "$gy"
     xdotool mousedown 1
     # Past the window managers' drag threshold first: openbox starts to move the window from
     # the next step on.
-    xdotool mousemove --sync "$gx" $((gy + 10))
+    e2e_pointer_to "$gx" $((gy + 10))
     for step in 1 2 3 4; do
-        xdotool mousemove --sync $((gx + (target - ox) * step / 4)) $((gy + 10 + 5 * step))
+        e2e_pointer_to $((gx + (target - ox) * step / 4)) $((gy + 10 + 5 * step))
         e2e_wait 5 "the window manager to move the window with the pointer (step $step)" \
             outer_x_is_either $((ox + (target - ox) * step / 4)) "$snapped"
     done
