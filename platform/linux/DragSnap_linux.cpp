@@ -67,7 +67,7 @@ public:
         , window_(window)
         , snap_(std::move(snap))
         , connection_(X11Connection()) {
-        if (connection_ == nullptr || !SelectRawButtons()) {
+        if (connection_ == nullptr || !SelectRawInput()) {
             deleteLater(); // nothing tells of the drag's end: the move events alone snap
             return;
         }
@@ -131,7 +131,7 @@ public:
     }
 
 private:
-    bool SelectRawButtons() {
+    bool SelectRawInput() {
         const xcb_query_extension_reply_t* input =
             xcb_get_extension_data(connection_, &inputExtension);
         const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection_)).data;
