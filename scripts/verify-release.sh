@@ -262,17 +262,30 @@ if [ "$rebuild" -eq 1 ]; then
         keep=1
         exit 1
     fi
-    mkdir -p "$work/stripped"
+    # An installer's signature pads the file and sets the PE checksum: the fresh installer gets
+    # the release's signature too (which fits only a file of the same signed bytes), then both
+    # lose it again and are compared.
+    mkdir -p "$work/stripped" "$work/outer"
     for file in "$work"/fresh/*; do
         name="$(basename "$file")"
         case "$name" in SHA256SUMS | SHA256SUMS.asc) continue ;; esac
-        mine="$name"
         if [[ "$name" == *.exe ]]; then
+            osslsigncode extract-signature -in "$name" -out "$work/outer/$name.p7s" >/dev/null
+            cp "$file" "$work/stripped/fresh-$name"
+            if ! RESCUERS_SIGN_CODE_ATTACH="$work/outer" "$root/scripts/sign-code.sh" "$name" \
+                "$work/stripped/fresh-$name" 2>/dev/null; then
+                fail "$name differs from the fresh build's: the release's signature does not fit it"
+                continue
+            fi
             osslsigncode remove-signature -in "$name" -out "$work/stripped/$name" >/dev/null
-            mine="$work/stripped/$name"
-            name="$name (without its signature)"
-        fi
-        if cmp -s "$mine" "$file"; then
+            osslsigncode remove-signature -in "$work/stripped/fresh-$name" \
+                -out "$work/stripped/fresh-$name.unsigned" >/dev/null
+            if cmp -s "$work/stripped/$name" "$work/stripped/fresh-$name.unsigned"; then
+                ok "$name without its signature: the same bytes as the fresh build's"
+            else
+                fail "$name without its signature differs from the fresh build's"
+            fi
+        elif cmp -s "$name" "$file"; then
             ok "$name: the same bytes as the fresh build's"
         else
             fail "$name differs from the fresh build's (diffoscope shows where)"
