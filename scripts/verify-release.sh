@@ -51,6 +51,7 @@ done
 work="$(mktemp -d "${TMPDIR:-/tmp}/rescuers-verify.XXXXXX")"
 cleanup() {
     gpgconf --homedir "$work/gnupg" --kill all 2>/dev/null || true
+    gpgconf --homedir "$work/keyring" --kill all 2>/dev/null || true
     if [ "$keep" -eq 0 ]; then rm -rf "$work"; else echo "verify: kept $work"; fi
 }
 trap cleanup EXIT
@@ -214,7 +215,13 @@ if [ -d apt ]; then
     while read -r file; do
         grep -qx "${file#apt/}" <<<"$pooled" || fail "$file is in no package list"
     done < <(find apt/pool -type f)
-    if [ "$(fingerprints apt/rescuers-archive-keyring.gpg)" = "$trusted" ]; then
+    # The same key, with the same valid signatures on it: a damaged one loses some on import.
+    mkdir -m 700 "$work/keyring"
+    minimal=(--batch --quiet --export-options export-minimal --export)
+    gpg --homedir "$work/keyring" --batch --quiet --import apt/rescuers-archive-keyring.gpg \
+        2>/dev/null || true
+    if [ "$(fingerprints apt/rescuers-archive-keyring.gpg)" = "$trusted" ] &&
+        cmp -s <("${gpg[@]}" "${minimal[@]}") <(gpg --homedir "$work/keyring" "${minimal[@]}"); then
         ok "apt/rescuers-archive-keyring.gpg: the same key"
     else
         fail "apt/rescuers-archive-keyring.gpg is not the key $key"
