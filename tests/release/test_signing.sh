@@ -8,6 +8,7 @@
 #   folder;
 # - a second signed release, into another folder, a year later, in another time zone, locale and
 #   umask, gives the same bytes in every file;
+# - the uninstaller that the installer writes (under Wine) is signed;
 # - scripts/verify-release.sh accepts it, and refuses it when one byte of any download, of
 #   SHA256SUMS, of a signature or of the apt repository is changed, or when the installer's
 #   Authenticode signature is taken off or made by another certificate (SHA256SUMS made and
@@ -32,6 +33,10 @@ done
 work="$(mktemp -d "${TMPDIR:-/tmp}/rescuers-signing.XXXXXX")"
 cleanup() {
     gpgconf --homedir "$work/keys/gnupg" --kill all 2>/dev/null || true
+    if [ -d "$work/wine" ]; then
+        WINEPREFIX="$work/wine" /usr/lib/wine/wineserver -k 2>/dev/null || true
+        WINEPREFIX="$work/wine" /usr/lib/wine/wineserver -w 2>/dev/null || true
+    fi
     if [ "$keep" -eq 0 ]; then rm -rf "$work"; else echo "signing: kept $work"; fi
 }
 trap cleanup EXIT
@@ -158,6 +163,19 @@ echo "== verify-release.sh accepts it"
     { cat "$work/verify.log" >&2; fail "verify-release.sh refuses the signed release"; }
 if scripts/verify-release.sh --key "$keys/other-public.asc" "$work/a/dist" >/dev/null 2>&1; then
     fail "verify-release.sh accepts the release against another key"
+fi
+
+echo "== the uninstaller that the installer writes, under Wine, is the signed one"
+prefix="$work/wine"
+RESCUERS_WINEPREFIX="$prefix" RESCUERS_WINE_BARE=1 scripts/wine-run.sh "$work/a/dist/"*-setup.exe \
+    /S >"$work/wine.log" 2>&1 || { cat "$work/wine.log" >&2; fail "the installer failed under Wine"; }
+written="$(find "$prefix/drive_c/users" -path '*/Programs/rescuers/uninstall.exe' | head -n 1)"
+7zz x -y -o"$work/signed-programs" "$work/a/dist/"*-setup.exe uninstall.exe >/dev/null
+if [ -n "$written" ] && cmp -s "$written" "$work/signed-programs/uninstall.exe" &&
+    osslsigncode verify -CAfile "$keys/rescuers-test-signer.pem" -in "$written" >/dev/null 2>&1; then
+    pass "the installed uninstall.exe: signed, and the one verify-release.sh reads out"
+else
+    fail "the installed uninstall.exe ('$written') is not the signed one"
 fi
 
 echo "== and refuses it with one byte changed"
