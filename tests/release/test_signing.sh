@@ -47,7 +47,9 @@ fail() {
 }
 pass() { echo "signing: ok    $*"; }
 
+# One time for every release here, even should the clone get a new commit meanwhile.
 epoch="$(scripts/source-date-epoch.sh)"
+export SOURCE_DATE_EPOCH="$epoch"
 RESCUERS_QT_WIN="${RESCUERS_QT_WIN:-$(readlink -f "$(nice -n 19 scripts/windows-qt.sh | tail -n 1)")}"
 export RESCUERS_QT_WIN
 parts="source deb-amd64 windows"
