@@ -11,7 +11,7 @@
 # The signing time is SOURCE_DATE_EPOCH (or the certificate's start, when that is later), so the
 # same program, certificate and key give the same signed bytes; a time stamp is the server's
 # own and differs from run to run.
-# With RESCUERS_SIGN_CODE_ATTACH=DIR the signature DIR/NAME.p7s (extracted from a release by
+# With RESCUERS_SIGN_CODE_ATTACH=DIR the signature DIR/NAME.sig.pem (extracted from a release by
 # scripts/verify-release.sh) is attached instead: a fresh build takes a release's signatures,
 # so that it can be compared with the release byte for byte.
 set -euo pipefail
@@ -21,7 +21,7 @@ tmp="$file.signing"
 trap 'rm -f "$tmp"' EXIT
 
 if [ -n "${RESCUERS_SIGN_CODE_ATTACH:-}" ]; then
-    signature="$RESCUERS_SIGN_CODE_ATTACH/$name.p7s"
+    signature="$RESCUERS_SIGN_CODE_ATTACH/$name.sig.pem"
     if [ ! -f "$signature" ]; then
         echo "sign-code: no signature $signature to attach" >&2
         exit 1
@@ -31,7 +31,7 @@ if [ -n "${RESCUERS_SIGN_CODE_ATTACH:-}" ]; then
     # here the certificates the signature carries are enough.
     chain="$tmp.chain"
     trap 'rm -f "$tmp" "$chain"' EXIT
-    openssl pkcs7 -inform DER -in "$signature" -print_certs >"$chain"
+    openssl pkcs7 -in "$signature" -print_certs >"$chain"
     cat /etc/ssl/certs/ca-certificates.crt >>"$chain" 2>/dev/null || true
     if ! osslsigncode attach-signature -sigin "$signature" -CAfile "$chain" -in "$file" \
         -out "$tmp" >/dev/null 2>&1 || [ ! -s "$tmp" ]; then

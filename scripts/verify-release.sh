@@ -251,10 +251,10 @@ if [ "$rebuild" -eq 1 ]; then
     mkdir -p "$work/signatures"
     for file in *.exe; do
         [ -f "$file" ] || continue
-        osslsigncode extract-signature -in "$work/programs/$file/rescuers.exe" \
-            -out "$work/signatures/rescuers.exe.p7s" >/dev/null
-        osslsigncode extract-signature -in "$work/programs/$file/uninstall.exe" \
-            -out "$work/signatures/uninstall.exe.p7s" >/dev/null
+        osslsigncode extract-signature -pem -in "$work/programs/$file/rescuers.exe" \
+            -out "$work/signatures/rescuers.exe.sig.pem" >/dev/null
+        osslsigncode extract-signature -pem -in "$work/programs/$file/uninstall.exe" \
+            -out "$work/signatures/uninstall.exe.sig.pem" >/dev/null
     done
     mkdir -p "$work/source"
     tar -xzf "${tarballs[0]}" -C "$work/source"
@@ -277,7 +277,8 @@ if [ "$rebuild" -eq 1 ]; then
         name="$(basename "$file")"
         case "$name" in SHA256SUMS | SHA256SUMS.asc) continue ;; esac
         if [[ "$name" == *.exe ]]; then
-            osslsigncode extract-signature -in "$name" -out "$work/outer/$name.p7s" >/dev/null
+            osslsigncode extract-signature -pem -in "$name" -out "$work/outer/$name.sig.pem" \
+                >/dev/null
             cp "$file" "$work/stripped/fresh-$name"
             if ! RESCUERS_SIGN_CODE_ATTACH="$work/outer" "$root/scripts/sign-code.sh" "$name" \
                 "$work/stripped/fresh-$name" 2>/dev/null; then

@@ -163,6 +163,10 @@ done
 echo "== verify-release.sh accepts it"
 "${verify[@]}" "$work/a/dist" >"$work/verify.log" 2>&1 && pass "the signed release is accepted" ||
     { cat "$work/verify.log" >&2; fail "verify-release.sh refuses the signed release"; }
+# A user's check with Sequoia, as the README gives it.
+sq verify --signer-cert "$keys/openpgp-public.asc" --detached "$work/a/dist/SHA256SUMS.asc" \
+    "$work/a/dist/SHA256SUMS" >/dev/null 2>&1 && pass "sq verify: a good signature" ||
+    fail "sq verify refuses SHA256SUMS.asc"
 if scripts/verify-release.sh --key "$keys/other-public.asc" "$work/a/dist" >/dev/null 2>&1; then
     fail "verify-release.sh accepts the release against another key"
 fi
