@@ -33,7 +33,8 @@ if [ -n "${RESCUERS_SIGN_OPENPGP_PASS_FILE:-}" ]; then
     gpg+=(--pinentry-mode loopback --passphrase-file "$RESCUERS_SIGN_OPENPGP_PASS_FILE")
 fi
 "${gpg[@]}" --quick-gen-key "rescuers release signing key" ed25519 sign 5y
-fingerprint="$("${gpg[@]}" --with-colons --list-secret-keys | awk -F: '$1 == "fpr" {print $10; exit}')"
+fingerprint="$("${gpg[@]}" --with-colons --list-secret-keys |
+    awk -F: '$1 == "fpr" {print $10; exit}')"
 mkdir -p "$folder"
 "${gpg[@]}" --armor --export-secret-keys "$fingerprint" >"$folder/rescuers-release-secret.asc"
 cp "$home/openpgp-revocs.d/$fingerprint.rev" "$folder/rescuers-release-revocation.asc"

@@ -261,8 +261,9 @@ if [ "$rebuild" -eq 1 ]; then
     source="$(echo "$work"/source/*/)"
     echo "== verify: building ${tarballs[0]} again ($only), in $work"
     if ! env -u RESCUERS_SIGN_OPENPGP_KEY -u RESCUERS_SIGN_CODE_CERT -u RESCUERS_SIGN_CODE_KEY \
-        -u RESCUERS_SIGN_TIMESTAMP_URL -u SOURCE_DATE_EPOCH RESCUERS_SIGN_CODE_ATTACH="$work/signatures" \
-        "$source/scripts/release.sh" --dist "$work/fresh" --build "$work/build" --only "$only" \
+        -u RESCUERS_SIGN_TIMESTAMP_URL -u SOURCE_DATE_EPOCH \
+        RESCUERS_SIGN_CODE_ATTACH="$work/signatures" "$source/scripts/release.sh" \
+        --dist "$work/fresh" --build "$work/build" --only "$only" \
         "${setup[@]}" >"$work/rebuild.log" 2>&1; then
         tail -n 40 "$work/rebuild.log" >&2
         fail "the fresh build failed (the whole log: $work/rebuild.log, kept)"

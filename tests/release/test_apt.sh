@@ -31,7 +31,9 @@ server=""
 cleanup() {
     [ -z "$server" ] || kill "$server" 2>/dev/null || true
     for mount in "$chroot/var/cache/apt/archives" "$chroot/proc"; do
-        if mountpoint -q "$mount" 2>/dev/null; then umount "$mount" || umount -l "$mount" || true; fi
+        if mountpoint -q "$mount" 2>/dev/null; then
+            umount "$mount" || umount -l "$mount" || true
+        fi
     done
     for home in "$work"/keys/*/; do
         gpgconf --homedir "$home" --kill all 2>/dev/null || true
@@ -47,6 +49,8 @@ fail() {
 pass() { echo "apt: ok    $*"; }
 
 echo "== the repositories: the release's, one with a higher version, one signed by another key"
+epoch="$(scripts/source-date-epoch.sh)"
+export SOURCE_DATE_EPOCH="$epoch"
 scripts/release.sh --only deb-amd64 --no-setup --dist "$work/deb" >"$work/deb.log" 2>&1 ||
     { tail -n 30 "$work/deb.log" >&2; exit 1; }
 deb="$(ls "$work"/deb/rescuers_*_amd64.deb)"
@@ -56,7 +60,7 @@ key() { # name: a throw-away OpenPGP key, its secret part in keys/NAME.asc
     mkdir -p -m 700 "$work/keys/$1"
     local gpg=(gpg --homedir "$work/keys/$1" --batch --no-tty --quiet --passphrase ''
         --pinentry-mode loopback)
-    "${gpg[@]}" --faked-system-time "$(($(scripts/source-date-epoch.sh) - 86400))" \
+    "${gpg[@]}" --faked-system-time "$((epoch - 86400))" \
         --quick-gen-key "$1 (throw-away)" ed25519 sign never 2>/dev/null
     "${gpg[@]}" --armor --export-secret-keys >"$work/keys/$1.asc"
 }
@@ -66,7 +70,7 @@ repository() { # name, key, package: the release's apt/ for that package, served
     mkdir -p "$work/dist/$1"
     cp "$3" "$work/dist/$1/"
     (cd "$work/dist/$1" && sha256sum -- *.deb >SHA256SUMS)
-    SOURCE_DATE_EPOCH="$(scripts/source-date-epoch.sh)" RESCUERS_SIGN_OPENPGP_KEY="$work/keys/$2.asc" \
+    SOURCE_DATE_EPOCH="$epoch" RESCUERS_SIGN_OPENPGP_KEY="$work/keys/$2.asc" \
         scripts/release-sign.sh "$work/dist/$1"
     mkdir -p "$work/served/$1"
     cp -a "$work/dist/$1/apt" "$work/served/$1/"
@@ -112,7 +116,9 @@ server.serve_forever()
 server=$!
 read -r port <"$work/port"
 
-in_root() { chroot "$chroot" env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin DEBIAN_FRONTEND=noninteractive "$@"; }
+in_root() {
+    chroot "$chroot" env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin DEBIAN_FRONTEND=noninteractive "$@"
+}
 use() { # repository: the one rescuers source of the root
     echo "deb [signed-by=/etc/apt/keyrings/rescuers-archive-keyring.gpg]" \
         "http://127.0.0.1:$port/$1/apt stable main" >"$chroot/etc/apt/sources.list.d/rescuers.list"

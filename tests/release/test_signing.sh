@@ -50,7 +50,9 @@ pass() { echo "signing: ok    $*"; }
 # One time for every release here, even should the clone get a new commit meanwhile.
 epoch="$(scripts/source-date-epoch.sh)"
 export SOURCE_DATE_EPOCH="$epoch"
-RESCUERS_QT_WIN="${RESCUERS_QT_WIN:-$(readlink -f "$(nice -n 19 scripts/windows-qt.sh | tail -n 1)")}"
+if [ -z "${RESCUERS_QT_WIN:-}" ]; then
+    RESCUERS_QT_WIN="$(readlink -f "$(nice -n 19 scripts/windows-qt.sh | tail -n 1)")"
+fi
 export RESCUERS_QT_WIN
 parts="source deb-amd64 windows"
 
@@ -67,14 +69,16 @@ gpg=(gpg --homedir "$keys/gnupg" --batch --no-tty --quiet --pinentry-mode loopba
 "${gpg[@]}" --armor --export-secret-keys >"$keys/openpgp-secret.asc"
 "${gpg[@]}" --armor --export >"$keys/openpgp-public.asc"
 # Another key, whose signatures the release's key must not stand for.
-other=(gpg --homedir "$keys/other" --batch --no-tty --quiet --passphrase '' --pinentry-mode loopback)
+other=(gpg --homedir "$keys/other" --batch --no-tty --quiet --passphrase ''
+    --pinentry-mode loopback)
 mkdir -m 700 "$keys/other"
 "${other[@]}" --faked-system-time "$((epoch - 86400))" \
     --quick-gen-key "another key (throw-away)" ed25519 sign never 2>/dev/null
 "${other[@]}" --armor --export >"$keys/other-public.asc"
 certificate() { # name: a self-signed code-signing certificate and its key behind code.pass
     # valid from before the commit, so that the programs are signed at the commit's time
-    faketime "$(date -u -d "@$((epoch - 86400))" '+%F %T')" openssl req -x509 -newkey rsa:3072 -sha256 -days 3650 -subj "/CN=$1" \
+    faketime "$(date -u -d "@$((epoch - 86400))" '+%F %T')" \
+        openssl req -x509 -newkey rsa:3072 -sha256 -days 3650 -subj "/CN=$1" \
         -addext extendedKeyUsage=codeSigning -addext keyUsage=digitalSignature \
         -addext basicConstraints=CA:FALSE -passout "file:$keys/code.pass" \
         -keyout "$keys/$1.key" -out "$keys/$1.pem" 2>/dev/null
@@ -114,7 +118,8 @@ env "${sign_env[@]}" TMPDIR="$work/tmp" scripts/release.sh --only "$parts" --no-
     --dist "$work/a/dist" >"$work/a.log" 2>&1 || { tail -n 30 "$work/a.log" >&2; exit 1; }
 (umask 002 && env "${sign_env[@]}" TMPDIR="$work/tmp" LC_ALL=ru_RU.UTF-8 LANG=ru_RU.UTF-8 \
     TZ=Pacific/Kiritimati NO_FAKE_STAT=1 faketime -f '+373d' scripts/release.sh --only "$parts" \
-    --no-setup --dist "$work/b/dist" >"$work/b.log" 2>&1) || { tail -n 30 "$work/b.log" >&2; exit 1; }
+    --no-setup --dist "$work/b/dist" >"$work/b.log" 2>&1) ||
+    { tail -n 30 "$work/b.log" >&2; exit 1; }
 grep -q '^release: signing SHA256SUMS and the apt repository (OpenPGP) and the Windows programs' \
     "$work/a.log" && pass "the signed release says what it signs" ||
     fail "the signed release does not say what it signs"
@@ -174,25 +179,30 @@ fi
 echo "== the uninstaller that the installer writes, under Wine, is the signed one"
 prefix="$work/wine"
 RESCUERS_WINEPREFIX="$prefix" RESCUERS_WINE_BARE=1 scripts/wine-run.sh "$work/a/dist/"*-setup.exe \
-    /S >"$work/wine.log" 2>&1 || { cat "$work/wine.log" >&2; fail "the installer failed under Wine"; }
+    /S >"$work/wine.log" 2>&1 || { cat "$work/wine.log" >&2; fail "the installer fails in Wine"; }
 written="$(find "$prefix/drive_c/users" -path '*/Programs/rescuers/uninstall.exe' | head -n 1)"
 7zz x -y -o"$work/signed-programs" "$work/a/dist/"*-setup.exe uninstall.exe >/dev/null
 if [ -n "$written" ] && cmp -s "$written" "$work/signed-programs/uninstall.exe" &&
-    osslsigncode verify -CAfile "$keys/rescuers-test-signer.pem" -in "$written" >/dev/null 2>&1; then
+    osslsigncode verify -CAfile "$keys/rescuers-test-signer.pem" -in "$written" >/dev/null 2>&1
+then
     pass "the installed uninstall.exe: signed, and the one verify-release.sh reads out"
 else
     fail "the installed uninstall.exe ('$written') is not the signed one"
 fi
 
 echo "== and refuses it with one byte changed"
-change_one_byte() { # file: the byte in its middle, to another letter or bit
-    local size offset byte
-    size="$(stat -c %s "$1")"
-    offset=$((size / 2))
-    byte="$(od -An -tu1 -j "$offset" -N1 "$1" | tr -d ' ')"
-    if [ "$byte" -eq 65 ]; then byte=66; elif [[ "$(printf "\\$(printf %o "$byte")")" =~ [A-Za-z0-9] ]]; then
-        byte=65; else byte=$((byte ^ 1)); fi
-    printf "\\$(printf %o "$byte")" | dd of="$1" bs=1 seek="$offset" conv=notrunc status=none
+change_one_byte() { # file: the byte in its middle becomes another letter or digit when it is
+    # one (so that armour stays armour and the signature itself is what changes), else has its
+    # lowest bit flipped
+    python3 - "$1" <<'PYTHON'
+import sys
+path = sys.argv[1]
+data = bytearray(open(path, "rb").read())
+i = len(data) // 2
+c = data[i]
+data[i] = (ord("B") if c == ord("A") else ord("A")) if chr(c).isalnum() else c ^ 1
+open(path, "wb").write(data)
+PYTHON
 }
 refused() { # what, the copy
     if "${verify[@]}" "$2" >"$work/refused.log" 2>&1; then
@@ -212,7 +222,9 @@ done <<<"$listing_a"
 # An attacker with the OpenPGP key but not the code-signing key: the installer's Authenticode
 # signature is taken off, or made by another certificate, and SHA256SUMS made and signed again.
 resign_sums() { # dist
-    (cd "$1" && sha256sum $(awk '{print $2}' SHA256SUMS) >SHA256SUMS.new && mv SHA256SUMS.new SHA256SUMS)
+    local names
+    mapfile -t names < <(awk '{print $2}' "$1/SHA256SUMS")
+    (cd "$1" && sha256sum "${names[@]}" >SHA256SUMS.new && mv SHA256SUMS.new SHA256SUMS)
     rm -f "$1/SHA256SUMS.asc"
     "${gpg[@]}" --armor --detach-sign --output "$1/SHA256SUMS.asc" "$1/SHA256SUMS"
 }
