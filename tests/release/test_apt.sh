@@ -25,28 +25,24 @@ fi
 mirror="${RESCUERS_DEBIAN_MIRROR:-http://deb.debian.org/debian}"
 cache="${RESCUERS_DEBOOTSTRAP_CACHE:-/var/cache/rescuers-debootstrap}"
 
-work="$(mktemp -d "${TMPDIR:-/tmp}/rescuers-apt.XXXXXX")"
+# shellcheck source=tests/release/lib.sh
+. tests/release/lib.sh
+release_test apt
 chroot="$work/root"
 server=""
-cleanup() {
+release_test_stop() {
     [ -z "$server" ] || kill "$server" 2>/dev/null || true
     for mount in "$chroot/var/cache/apt/archives" "$chroot/proc"; do
         if mountpoint -q "$mount" 2>/dev/null; then
             umount "$mount" || umount -l "$mount" || true
         fi
+        # Never remove what a mount still shows: the package cache, or /proc.
+        if mountpoint -q "$mount" 2>/dev/null; then keep=1; fi
     done
     for home in "$work"/keys/*/; do
         gpgconf --homedir "$home" --kill all 2>/dev/null || true
     done
-    if [ "$keep" -eq 0 ]; then rm -rf "$work"; else echo "apt: kept $work"; fi
 }
-trap cleanup EXIT
-failures=0
-fail() {
-    echo "apt: FAIL: $*" >&2
-    failures=$((failures + 1))
-}
-pass() { echo "apt: ok    $*"; }
 
 echo "== the repositories: the release's, one with a higher version, one signed by another key"
 epoch="$(scripts/source-date-epoch.sh)"
@@ -161,8 +157,4 @@ else
     fail "apt-get upgrade left rescuers at $(installed), not $higher"
 fi
 
-if [ "$failures" -ne 0 ]; then
-    echo "apt: FAIL: $failures checks failed" >&2
-    exit 1
-fi
-echo "apt: every check passed"
+finish

@@ -30,22 +30,16 @@ for arg in "$@"; do
     esac
 done
 
-work="$(mktemp -d "${TMPDIR:-/tmp}/rescuers-signing.XXXXXX")"
-cleanup() {
+# shellcheck source=tests/release/lib.sh
+. tests/release/lib.sh
+release_test signing
+release_test_stop() {
     gpgconf --homedir "$work/keys/gnupg" --kill all 2>/dev/null || true
     if [ -d "$work/wine" ]; then
         WINEPREFIX="$work/wine" /usr/lib/wine/wineserver -k 2>/dev/null || true
         WINEPREFIX="$work/wine" /usr/lib/wine/wineserver -w 2>/dev/null || true
     fi
-    if [ "$keep" -eq 0 ]; then rm -rf "$work"; else echo "signing: kept $work"; fi
 }
-trap cleanup EXIT
-failures=0
-fail() {
-    echo "signing: FAIL: $*" >&2
-    failures=$((failures + 1))
-}
-pass() { echo "signing: ok    $*"; }
 
 # One time for every release here, even should the clone get a new commit meanwhile.
 epoch="$(scripts/source-date-epoch.sh)"
@@ -253,8 +247,4 @@ if [ "$rebuild" -eq 1 ]; then
         { tail -n 30 "$work/rebuild.log" >&2; fail "the rebuild differs"; }
 fi
 
-if [ "$failures" -ne 0 ]; then
-    echo "signing: FAIL: $failures checks failed" >&2
-    exit 1
-fi
-echo "signing: every check passed"
+finish
