@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# The apt repository of a signed release, as a Debian user meets it (as root):
+# The apt repository of a signed release, as a Debian user meets it (as root, or through sudo):
 #     tests/release/test_apt.sh [--keep]
 # In a fresh Debian 12 root (debootstrap, minbase), with the repositories served over 127.0.0.1
 # (Python's http.server) and added with signed-by= the release key's keyring:
@@ -19,8 +19,8 @@ cd "$root"
 keep=0
 [ "${1:-}" = "--keep" ] && keep=1
 if [ "$(id -u)" -ne 0 ]; then
-    echo "apt: needs root (debootstrap, chroot)" >&2
-    exit 2
+    # debootstrap, chroot and mount need root, as scripts/setup.sh does.
+    exec sudo --preserve-env=TMPDIR,RESCUERS_DEBIAN_MIRROR,RESCUERS_DEBOOTSTRAP_CACHE "$0" "$@"
 fi
 mirror="${RESCUERS_DEBIAN_MIRROR:-http://deb.debian.org/debian}"
 cache="${RESCUERS_DEBOOTSTRAP_CACHE:-/var/cache/rescuers-debootstrap}"
