@@ -6,8 +6,9 @@
 # - SHA256SUMS.asc is a good OpenPGP signature of SHA256SUMS by the project's key,
 #   packaging/release-key.asc, or by the key in PUBLIC-KEY-FILE;
 # - every Windows program has a good Authenticode signature (SHA-256) whose certificate chains up
-#   to CERTIFICATES (default: Debian's ca-certificates, as osslsigncode's): the installers in
-#   DIST, the programs in the zips, the program and the uninstaller inside each installer;
+#   to CERTIFICATES (default: Debian's ca-certificates, as osslsigncode's), and so does a time
+#   stamp's, when there is one: the installers in DIST, the programs in the zips, the program and
+#   the uninstaller inside each installer;
 # - the apt repository DIST/apt, when there is one: InRelease and Release.gpg good signatures of
 #   Release by the same key, Release's checksums those of the package lists, the package lists'
 #   those of the packages, each package the same bytes as the download of its name, and the
@@ -130,7 +131,7 @@ done
 mkdir -p "$work/programs"
 authenticode() { # file, its name for messages
     local log
-    if log="$(osslsigncode verify -CAfile "$ca" -in "$1" 2>&1)" &&
+    if log="$(osslsigncode verify -CAfile "$ca" -TSA-CAfile "$ca" -in "$1" 2>&1)" &&
         grep -q 'Message digest algorithm *: SHA256' <<<"$log"; then
         ok "$2: a good Authenticode signature (SHA-256)"
     else

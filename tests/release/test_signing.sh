@@ -9,6 +9,8 @@
 # - a second signed release, into another folder, a year later, in another time zone, locale and
 #   umask, gives the same bytes in every file;
 # - the uninstaller that the installer writes (under Wine) is signed;
+# - with a time-stamp server (a local one, tests/release/tsa.py) the Windows programs carry its
+#   time stamp, and without one none;
 # - scripts/verify-release.sh accepts it, and refuses it when one byte of any download, of
 #   SHA256SUMS, of a signature or of the apt repository is changed, or when the installer's
 #   Authenticode signature is taken off or made by another certificate (SHA256SUMS made and
@@ -33,7 +35,9 @@ done
 # shellcheck source=tests/release/lib.sh
 . tests/release/lib.sh
 release_test signing
+tsa=""
 release_test_stop() {
+    [ -z "$tsa" ] || kill "$tsa" 2>/dev/null || true
     gpgconf --homedir "$work/keys/gnupg" --kill all 2>/dev/null || true
     if [ -d "$work/wine" ]; then
         WINEPREFIX="$work/wine" /usr/lib/wine/wineserver -k 2>/dev/null || true
@@ -238,6 +242,45 @@ refused "the installer signed by another certificate (SHA256SUMS signed again)" 
 rm -rf "$copy" && cp -a "$work/a/dist" "$copy"
 "${other[@]}" --armor --detach-sign --yes --output "$copy/SHA256SUMS.asc" "$copy/SHA256SUMS"
 refused "SHA256SUMS signed by another key" "$copy"
+
+echo "== with RESCUERS_SIGN_TIMESTAMP_URL: time-stamped by that server, and only then"
+stamped() { # program: whether its signature carries a time stamp
+    osslsigncode verify -CAfile "$keys/trusted.pem" -TSA-CAfile "$keys/trusted.pem" -in "$1" 2>&1 |
+        grep -q 'Timestamp time:\|The signature is timestamped'
+}
+stamped "$work/a/dist/$setup" && fail "the release without a time-stamp server is time-stamped"
+authority="$keys/tsa"
+mkdir -p "$authority"
+openssl req -x509 -newkey rsa:2048 -nodes -days 3650 -subj "/CN=rescuers test time stamps" \
+    -addext extendedKeyUsage=critical,timeStamping -addext keyUsage=critical,digitalSignature \
+    -addext basicConstraints=CA:FALSE -keyout "$authority/tsa.key" -out "$authority/tsa.pem" \
+    2>/dev/null
+printf '%s\n' '[ tsa ]' 'default_tsa = answer' '[ answer ]' 'serial = serial' \
+    'crypto_device = builtin' 'default_policy = 1.2.3.4.1' 'digests = sha256' \
+    'signer_digest = sha256' 'accuracy = secs:1' 'ess_cert_id_alg = sha256' >"$authority/tsa.cnf"
+echo 01 >"$authority/serial"
+cat "$keys/rescuers-test-signer.pem" "$authority/tsa.pem" >"$keys/trusted.pem"
+mkfifo "$work/tsa-port"
+python3 tests/release/tsa.py "$authority" "$work/tsa-port" &
+tsa=$!
+read -r tsa_port <"$work/tsa-port"
+env "${sign_env[@]}" RESCUERS_SIGN_TIMESTAMP_URL="http://127.0.0.1:$tsa_port/" \
+    scripts/release.sh --only "source windows" --no-setup --dist "$work/stamped" \
+    >"$work/stamped.log" 2>&1 || { tail -n 30 "$work/stamped.log" >&2; exit 1; }
+7zz x -y -o"$work/stamped-programs" "$work/stamped/$setup" rescuers.exe uninstall.exe >/dev/null
+all=1
+for program in "$work/stamped/$setup" "$work/stamped-programs/"*.exe; do
+    stamped "$program" || { all=0; fail "$(basename "$program") carries no time stamp"; }
+done
+[ "$all" -eq 0 ] || pass "the installer, its program and uninstaller carry the server's time" \
+    "stamp ($(wc -l <"$authority/stamps") stamps given)"
+if scripts/verify-release.sh --key "$keys/openpgp-public.asc" --code-ca "$keys/trusted.pem" \
+    "$work/stamped" >"$work/verify-stamped.log" 2>&1; then
+    pass "the time-stamped release is accepted"
+else
+    cat "$work/verify-stamped.log" >&2
+    fail "verify-release.sh refuses the time-stamped release"
+fi
 
 if [ "$rebuild" -eq 1 ]; then
     echo "== verify-release.sh --rebuild: the Windows downloads against a fresh build"
