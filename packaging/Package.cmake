@@ -31,6 +31,9 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # module.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, qt6-translations-l10n")
+# "about" has the desktop open the readme through xdg-open, which every desktop has; a system
+# without one gets it with the package.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xdg-utils")
 
 # The same source gives the same package: every time stamp in it is SOURCE_DATE_EPOCH (set by
 # scripts/release.sh from the commit), folders and files have fixed modes whatever the umask,

@@ -1,6 +1,9 @@
 #include "platform/Fonts.h"
 
+#include <QApplication>
 #include <QByteArray>
+#include <QFontDatabase>
+#include <QStringList>
 
 #ifdef RESCUERS_FONTCONFIG
 #include <fontconfig/fontconfig.h>
@@ -66,6 +69,40 @@ QString InstalledFamily(const QString& /*family*/) {
 FontConfigurationReader::FontConfigurationReader() = default;
 
 #endif
+
+// The window's font is "MS Sans Serif" where it can be drawn. Where it is only the bitmap font
+// of that name (Windows keeps one, which Qt does not draw), its TrueType successor "Microsoft
+// Sans Serif" stands in, else the system's dialog font (Tahoma under Wine), else the desktop's
+// default font, always at 13 pixels, one font for the whole window.
+//
+// Asking for a family that the system lacks would have it search for a stand-in at every start,
+// only to pick one no better than its default font; and the default font is often an alias
+// ("Sans Serif"), which is searched alike for every script the window writes in. So the window
+// asks for the installed family that the alias stands for: the same face, found at once.
+QFont WindowFont() {
+    const QStringList installed = QFontDatabase::families();
+    const auto drawable = [&installed](const QString& family) {
+        return !family.isEmpty() && installed.contains(family, Qt::CaseInsensitive) &&
+               QFontDatabase::isSmoothlyScalable(family);
+    };
+    QFont font;
+    if (const QString family = QStringLiteral("MS Sans Serif"); drawable(family)) {
+        font = QFont(family);
+    } else if (const QString successor = QStringLiteral("Microsoft Sans Serif");
+               drawable(successor)) {
+        font = QFont(successor);
+    } else if (const QString dialog = SystemDialogFamily(); drawable(dialog)) {
+        font = QFont(dialog);
+    } else {
+        font = QApplication::font();
+        const QString resolved = InstalledFamily(font.family());
+        if (installed.contains(resolved)) {
+            font.setFamily(resolved);
+        }
+    }
+    font.setPixelSize(13);
+    return font;
+}
 
 FontConfigurationReader::~FontConfigurationReader() {
     Wait();

@@ -1,6 +1,7 @@
-// Font families as the system's font configuration sees them.
+// Font families as the system's font configuration sees them, and the window's font.
 #pragma once
 
+#include <QFont>
 #include <QString>
 #include <thread>
 
@@ -15,6 +16,11 @@ QString InstalledFamily(const QString& family);
 // The family of the system's dialog font, where the system has one of its own (on Windows,
 // what its message boxes use: Tahoma under Wine, Segoe UI on Windows itself); empty elsewhere.
 QString SystemDialogFamily();
+
+// The window's font at 13 pixels: "MS Sans Serif" where it can be drawn, else "Microsoft Sans
+// Serif", else the system's dialog font, else its default font. Asks Qt's font database: call
+// once a QApplication exists.
+QFont WindowFont();
 
 // Reads the system's font configuration (its files and the font caches) on a thread of its own
 // while the caller goes on, so that the first font asked for later finds it ready instead of

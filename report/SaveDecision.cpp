@@ -5,6 +5,7 @@ namespace {
 
 constexpr std::string_view kTemporaryPrefix = ".rescuers-";
 constexpr std::string_view kTemporarySuffix = ".tmp";
+constexpr std::string_view kBackupSuffix = ".bak";
 constexpr std::size_t kTemporaryDigits = 16;
 
 Decision Refuse(Refusal why) {
@@ -67,7 +68,7 @@ Decision Decide(const SaveFacts& facts) {
 }
 
 bool MayMakeTemporaryFile(Action action) {
-    return action == Action::Create || action == Action::Replace;
+    return action == Action::Create || action == Action::Replace || action == Action::WriteInPlace;
 }
 
 bool IsAcceptableName(std::string_view name) {
@@ -83,21 +84,21 @@ bool IsAcceptableName(std::string_view name) {
     return true;
 }
 
-std::string TemporaryName(std::uint64_t random) {
+namespace {
+
+std::string HiddenName(std::uint64_t random, std::string_view suffix) {
     static constexpr char kDigits[] = "0123456789abcdef";
     std::string name(kTemporaryPrefix);
     for (std::size_t i = kTemporaryDigits; i-- > 0;) {
         name.push_back(kDigits[(random >> (4 * i)) & 0xF]);
     }
-    name += kTemporarySuffix;
+    name += suffix;
     return name;
 }
 
-bool IsStaleTemporary(std::string_view name, const Entry& entry, UserId saver,
-                      std::int64_t secondsSinceWritten) {
-    constexpr std::int64_t kMinute = 60;
-    if (name.size() != kTemporaryPrefix.size() + kTemporaryDigits + kTemporarySuffix.size() ||
-        !name.starts_with(kTemporaryPrefix) || !name.ends_with(kTemporarySuffix)) {
+bool IsHiddenName(std::string_view name, std::string_view suffix) {
+    if (name.size() != kTemporaryPrefix.size() + kTemporaryDigits + suffix.size() ||
+        !name.starts_with(kTemporaryPrefix) || !name.ends_with(suffix)) {
         return false;
     }
     for (const char c : name.substr(kTemporaryPrefix.size(), kTemporaryDigits)) {
@@ -105,8 +106,43 @@ bool IsStaleTemporary(std::string_view name, const Entry& entry, UserId saver,
             return false;
         }
     }
-    return entry.kind == EntryKind::Regular && entry.owner == saver &&
-           secondsSinceWritten > kMinute;
+    return true;
+}
+
+} // namespace
+
+std::string TemporaryName(std::uint64_t random) {
+    return HiddenName(random, kTemporarySuffix);
+}
+
+std::string BackupName(std::uint64_t random) {
+    return HiddenName(random, kBackupSuffix);
+}
+
+bool IsBackupName(std::string_view name) {
+    return IsHiddenName(name, kBackupSuffix);
+}
+
+bool IsStaleTemporary(std::string_view name, const Entry& entry, UserId saver, Holder holder,
+                      std::int64_t secondsSinceWritten) {
+    constexpr std::int64_t kMinute = 60;
+    if (!IsHiddenName(name, kTemporarySuffix) && !IsHiddenName(name, kBackupSuffix)) {
+        return false;
+    }
+    // With a second link it is the other name of a report that was put in place, which keeps
+    // its bytes when this name goes.
+    if (entry.kind != EntryKind::Regular || entry.owner != saver) {
+        return false;
+    }
+    switch (holder) {
+    case Holder::None:
+        return true;
+    case Holder::Save:
+        return false;
+    case Holder::Unknown:
+        break;
+    }
+    return secondsSinceWritten > kMinute;
 }
 
 } // namespace report

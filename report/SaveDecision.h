@@ -1,6 +1,7 @@
 // How a report file is written: a decision made from what the folder entry is, before any
-// file is touched. Plain C++20 with no system headers: each system's writer gathers the facts
-// in its own terms, asks Decide(), and carries out the answer.
+// file is touched, by the save policy in docs/architecture.md. Plain C++20 with no system
+// headers: each system's writer gathers the facts in its own terms, asks Decide(), and carries
+// out the answer.
 #pragma once
 
 #include <cstdint>
@@ -92,24 +93,35 @@ struct Decision {
 // The answer for one entry. Pure: the same facts give the same answer.
 Decision Decide(const SaveFacts& facts);
 
-// Whether carrying out the action may make a temporary file in the folder (Create and Replace
-// do): the folder is then first rid of the saver's stale ones (IsStaleTemporary).
+// Whether carrying out the action may leave a hidden file of this program in the folder: a
+// temporary file (Create, Replace) or a backup copy of the old bytes (WriteInPlace). The
+// folder is then first rid of what earlier saves of this saver left behind (IsStaleTemporary).
 bool MayMakeTemporaryFile(Action action);
 
 // Whether a name (the last part of a path) may be given to a report file: not empty, and free
 // of control characters (a pasted line break, a tab).
 bool IsAcceptableName(std::string_view name);
 
-// The hidden name of a temporary file of this program: ".rescuers-" and 16 hexadecimal
-// digits of `random`, then ".tmp".
+// The hidden names of this program's files: ".rescuers-" and 16 hexadecimal digits of
+// `random`, then ".tmp" for a new file not yet in place, ".bak" for the copy of a file's old
+// bytes kept while the file is written in place.
 std::string TemporaryName(std::uint64_t random);
+std::string BackupName(std::uint64_t random);
+bool IsBackupName(std::string_view name);
 
-// Whether an entry is a temporary file that this saver's earlier save left behind (the
-// process ended before it was put in place) and that is safe to remove: a regular file of the
-// saver's, named as TemporaryName() names them, last written more than a minute ago (a save
-// still at work writes its file within that time). With a second link it is the other name of
-// a report that was put in place, which keeps it.
-bool IsStaleTemporary(std::string_view name, const Entry& entry, UserId saver,
+// Whether a save is known to be at work on a hidden file: each save holds a lock on its own
+// for as long as they live, which a process that ended has let go.
+enum class Holder {
+    None,    // the file is not locked: the save that made it has ended
+    Save,    // locked: a save is at work on it
+    Unknown, // the lock cannot be asked here (a file system without locks)
+};
+
+// Whether an entry is a hidden file (TemporaryName or BackupName) that an earlier save of this
+// saver left behind, which this save must deal with: a regular file of the saver's that no
+// save holds. Where that cannot be asked, it must have been last written more
+// than a minute ago (a save still at work writes its files within that time).
+bool IsStaleTemporary(std::string_view name, const Entry& entry, UserId saver, Holder holder,
                       std::int64_t secondsSinceWritten);
 
 } // namespace report

@@ -1,7 +1,8 @@
-// The save's look–decide–act loop, written once for every system. A system gives only how it
-// looks at a folder entry and how it carries out each answer of Decide(); the loop looks, asks
-// Decide(), acts, and looks again when the entry changed under it. Plain C++20 with no system
-// headers: the Linux and Windows writers and the loop's test each give a system of their own.
+// The save's stat–decide–act loop, written once for every system. A system gives only how it
+// takes the stat of a folder entry and how it carries out each answer of Decide(); the loop
+// takes the stat, asks Decide(), acts, and takes it again when the entry changed under it. Plain
+// C++20 with no system headers: the Linux and Windows writers and the loop's test each give a
+// system of their own.
 #pragma once
 
 #include <concepts>
@@ -18,8 +19,8 @@ namespace report {
 // What came of carrying out an answer.
 enum class Outcome {
     Saved,
-    // The entry is no longer the one looked at (another program replaced or removed it), or the
-    // free name was taken before the new file got it: the entry is looked at again.
+    // The entry is no longer the one of the stat (another program replaced or removed it), or
+    // the free name was taken before the new file got it: the stat is taken again.
     Changed,
     // The new file could not be put in the old one's place, and nothing was changed: the same
     // entry is decided on again, knowing why (Attempt).
@@ -27,34 +28,34 @@ enum class Outcome {
     NotKept,
 };
 
-// At most this many steps on one entry, each a look or a decision made again after a failed
+// At most this many steps on one entry, each a found or a decision made again after a failed
 // replacement: an entry that keeps changing under the save ends it with the system's error
 // instead of holding the window for ever. A save that meets no other program takes one or two.
-inline constexpr int kMostLooks = 10;
+inline constexpr int kMostSteps = 10;
 
 // What a system gives the loop. `Place` is where the report goes (a folder and a name in it);
-// `Look` what one look at the entry there found: the facts Decide() weighs, and whatever the
+// `EntryStat` what one found at the entry there found: the facts Decide() weighs, and whatever the
 // system keeps to act on that very entry (what it opened).
 template <class S>
-concept SaveSystem = std::movable<typename S::Place> && std::movable<typename S::Look> &&
-    requires(S system, const typename S::Place& place, typename S::Look& look,
+concept SaveSystem = std::movable<typename S::Place> && std::movable<typename S::EntryStat> &&
+    requires(S system, const typename S::Place& place, typename S::EntryStat& found,
              std::string_view text, Refusal why) {
     { S::kMostLinks } -> std::convertible_to<int>; // links followed at most
     { system.NameOf(place) } -> std::convertible_to<std::string>;
-    { system.LookAt(place) } -> std::same_as<typename S::Look>;
-    { look.facts } -> std::same_as<SaveFacts&>;
+    { system.StatEntry(place) } -> std::same_as<typename S::EntryStat>;
+    { found.facts } -> std::same_as<SaveFacts&>;
     // The place a link names, opened from the link's own folder.
-    { system.Follow(place, look) } -> std::same_as<typename S::Place>;
+    { system.Follow(place, found) } -> std::same_as<typename S::Place>;
     system.RemoveStaleTemporaries(place);
     { system.Create(place, text) } -> std::same_as<Outcome>;
-    { system.Replace(place, look, text) } -> std::same_as<Outcome>;
-    { system.WriteInPlace(place, look, text) } -> std::same_as<Outcome>;
+    { system.Replace(place, found, text) } -> std::same_as<Outcome>;
+    { system.WriteInPlace(place, found, text) } -> std::same_as<Outcome>;
     // The errors the loop throws, in the system's own codes.
     { system.RefusalError(why) } -> std::same_as<EInOutError>;
     { system.GiveUpError() } -> std::same_as<EInOutError>;
 };
 
-// Saves text at place: the entry is looked at, Decide() answers, the system acts; a link is
+// Saves text at place: the stat of the entry is taken, Decide() answers, the system acts; a link is
 // followed to the entry it names, at most System::kMostLinks in a row. Throws EInOutError.
 template <SaveSystem System>
 void RunSaveLoop(System& system, typename System::Place place, std::string_view text) {
@@ -66,9 +67,9 @@ void RunSaveLoop(System& system, typename System::Place place, std::string_view 
     // Saves at the entry of one place; what it names when it is a link to follow.
     const auto saveAt = [&](const Place& at) -> std::optional<Place> {
         bool cleaned = false;
-        auto look = system.LookAt(at);
+        auto found = system.StatEntry(at);
         for (int step = 1;; ++step) {
-            const Decision decision = Decide(look.facts);
+            const Decision decision = Decide(found.facts);
             if (decision.action == Action::Refuse) {
                 throw system.RefusalError(decision.refusal);
             }
@@ -76,7 +77,7 @@ void RunSaveLoop(System& system, typename System::Place place, std::string_view 
                 if (++links > System::kMostLinks) {
                     throw system.GiveUpError();
                 }
-                return system.Follow(at, look);
+                return system.Follow(at, found);
             }
             if (!cleaned && MayMakeTemporaryFile(decision.action)) {
                 system.RemoveStaleTemporaries(at);
@@ -84,18 +85,18 @@ void RunSaveLoop(System& system, typename System::Place place, std::string_view 
             }
             const Outcome outcome = decision.action == Action::Create ? system.Create(at, text)
                                     : decision.action == Action::Replace
-                                        ? system.Replace(at, look, text)
-                                        : system.WriteInPlace(at, look, text);
+                                        ? system.Replace(at, found, text)
+                                        : system.WriteInPlace(at, found, text);
             if (outcome == Outcome::Saved) {
                 return std::nullopt;
             }
-            if (step == kMostLooks) {
+            if (step == kMostSteps) {
                 throw system.GiveUpError();
             }
             if (outcome == Outcome::Changed) {
-                look = system.LookAt(at); // a new entry: nothing was tried on it yet
+                found = system.StatEntry(at); // a new entry: nothing was tried on it yet
             } else {
-                look.facts.tried =
+                found.facts.tried =
                     outcome == Outcome::NotKept ? Attempt::NotKept : Attempt::NewFileRefused;
             }
         }

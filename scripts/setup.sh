@@ -51,12 +51,15 @@ if [ "$tier_test" -eq 1 ]; then
         locales util-linux python3 time
         # the save cases by hand: ACLs (setfacl, getfacl) and extended attributes (setfattr, getfattr)
         acl attr
+        # the save's fault table: every file call of a save made to fail, or killed, in turn
+        strace
         # a screen reader's view (AT-SPI in a private D-Bus session) and a Wayland desktop
         at-spi2-core python3-pyatspi gir1.2-atspi-2.0 dbus dbus-x11 weston xwayland
         # a real screen reader and its speech, for what a blind user hears
         orca speech-dispatcher speech-dispatcher-espeak-ng espeak-ng
-        # checking the installed desktop files, the manual pages and the Debian package
-        desktop-file-utils appstream man-db groff-base lintian
+        # checking the installed desktop files, the manual pages and the Debian package, and
+        # what "about" has the desktop open (xdg-open, and file for a file's type)
+        desktop-file-utils appstream man-db groff-base lintian xdg-utils file
     )
 fi
 

@@ -64,7 +64,9 @@ files="$dist/files.nsh"
 } >"$files"
 # The size "Apps & features" shows: the files' bytes (not the blocks of this file system).
 size_kb="$(find "$stage" -type f -printf '%s\n' | awk '{s += $1} END {printf "%d", (s + 1023) / 1024}')"
-makensis -V2 -DVERSION="$version" -DSTAGE="$stage" -DFILES="$files" -DSIZE_KB="$size_kb" \
+# The script holds Russian names: it is read as UTF-8 whatever the locale.
+makensis -V2 -INPUTCHARSET UTF8 -DVERSION="$version" -DSTAGE="$stage" -DFILES="$files" \
+    -DSIZE_KB="$size_kb" \
     -DICON="$build/ui/pictures/rescuers.ico" -DOUTFILE="$dist/rescuers-$version-setup.exe" \
     "${sign[@]}" "$root/packaging/windows/rescuers.nsi"
 if [ -n "${RESCUERS_SIGN_CODE_CERT:-}" ]; then

@@ -24,7 +24,7 @@ struct Context {
     std::function<std::chrono::system_clock::time_point()> now;
     // The decimal separator in force, one code page 1251 character.
     std::function<char()> decimalSeparator;
-    // The window's font (WindowFont(), asked of the system's font configuration once).
+    // The window's font (platform::WindowFont(), asked of the system's font configuration once).
     QFont font;
 };
 

@@ -16,10 +16,11 @@ namespace ui {
 // and when none follows, a queued call raises it as soon as the current event is done.
 //
 // The drop-down would choose its entry on a key's shortcut check, which comes before the key's
-// press. A screen reader holds each key press until it has heard of it, but not the check: the
-// check of Enter could then choose the entry before a Down pressed ahead of it had moved, and the
-// Down would then reach the closed list and show another entry than the one applied. So the
-// drop-down chooses on the key's press, in order with the keys pressed before it.
+// press. Qt 6.4's bridge to the screen reader (AT-SPI) holds each key press until the screen
+// reader has been notified of it, but not the check: the check of Enter could then choose the
+// entry before a Down pressed ahead of it had moved, and the Down would then reach the closed
+// list and show another entry than the one applied. So the drop-down chooses on the key's
+// press, in order with the keys pressed before it.
 
 namespace {
 
@@ -44,8 +45,8 @@ TComboBox::TComboBox(QWidget* parent)
     setEditable(false);
     connect(this, &QComboBox::activated, this, [this] { FinishCloseUp(); });
     // The entry shown is also the selected one of the drop-down's list while it is closed,
-    // where a screen reader looks for the list's value. The hidden list is not told of it:
-    // it would tell a screen reader of a list with a new selection, as if it had opened.
+    // where a screen reader looks for the list's value. The hidden list does not notify it:
+    // a screen reader would announce a list with a new selection, as if it had opened.
     connect(this, &QComboBox::currentIndexChanged, this, [this](int index) {
         if (view() != nullptr && view()->selectionModel() != nullptr && !droppedDown_) {
             const QSignalBlocker quiet(view()->selectionModel());

@@ -5,135 +5,18 @@
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
-#include <QMouseEvent>
 #include <QStyle>
-#include <QTimer>
 #include <QToolButton>
-#include <QValidator>
 #include <limits>
 #include <utility>
 
-#include "ui/Accessibility.h"
+#include "ui/Announcer.h"
+#include "ui/SpinEditParts.h"
 #include "ui/Texts.h"
 
 namespace ui {
 
-// ---- The parts of the field ------------------------------------------------------------
-
-// The text box. The field holds the keyboard focus itself (the box is its focus proxy, as in
-// a spin box) and hands it every key and focus change; the box checks each key with the
-// field first.
-class SpinLineEdit : public QLineEdit {
-public:
-    explicit SpinLineEdit(TSpinEdit* owner)
-        : QLineEdit(owner)
-        , owner_(owner) {}
-
-    // Delivers an event of the field (a key, a focus change) to the text box.
-    bool Forward(QEvent* event) { return QLineEdit::event(event); }
-
-protected:
-    void keyPressEvent(QKeyEvent* event) override {
-        if (!owner_->HandleKey(event)) {
-            QLineEdit::keyPressEvent(event);
-        }
-    }
-    // A click into the text, with any button, gives the field the focus (and places the
-    // caret); a press on an arrow gives it only with the left button (ArrowPressed).
-    void mousePressEvent(QMouseEvent* event) override {
-        if (!owner_->hasFocus()) {
-            owner_->setFocus(Qt::MouseFocusReason);
-        }
-        QLineEdit::mousePressEvent(event);
-    }
-
-private:
-    TSpinEdit* owner_;
-};
-
-// An arrow button. It takes no focus and answers the left mouse button only; the field
-// decides what a press, a move and a release do.
-class SpinArrow : public QToolButton {
-public:
-    SpinArrow(TSpinEdit* owner, Qt::ArrowType arrow, int direction)
-        : QToolButton(owner)
-        , owner_(owner)
-        , direction_(direction) {
-        setArrowType(arrow);
-        setFocusPolicy(Qt::NoFocus);
-        setAutoRepeat(false);
-    }
-
-    int Direction() const { return direction_; }
-
-protected:
-    void mousePressEvent(QMouseEvent* event) override {
-        event->accept();
-        if (event->button() == Qt::LeftButton) {
-            owner_->ArrowPressed(this);
-        }
-    }
-    // A fast second click arrives as a double click; it presses like any other.
-    void mouseDoubleClickEvent(QMouseEvent* event) override { mousePressEvent(event); }
-    void mouseMoveEvent(QMouseEvent* event) override {
-        event->accept();
-        owner_->ArrowHovered(this, rect().contains(event->position().toPoint()));
-    }
-    void mouseReleaseEvent(QMouseEvent* event) override {
-        event->accept();
-        if (event->button() == Qt::LeftButton) {
-            owner_->ArrowReleased(this, rect().contains(event->position().toPoint()));
-        }
-    }
-
-private:
-    TSpinEdit* owner_;
-    int direction_;
-};
-
 namespace {
-
-// The auto-repeat clock of the running program.
-class QtRepeatTimer : public RepeatTimer {
-public:
-    QtRepeatTimer() {
-        QObject::connect(&timer_, &QTimer::timeout, &timer_, [this] { Timeout(); });
-    }
-    void Start(int intervalMs) override { timer_.start(intervalMs); }
-    void Stop() override { timer_.stop(); }
-    bool IsActive() const override { return timer_.isActive(); }
-
-private:
-    QTimer timer_;
-};
-
-bool IsLineBreak(QChar c) {
-    return c == u'\n' || c == u'\r' || c == QChar::LineSeparator || c == QChar::ParagraphSeparator;
-}
-
-// Text pasted, dropped or middle-clicked into the field keeps what stands before its first
-// line break, as in any one-line field: a number copied from a terminal or a spreadsheet cell
-// comes with one. The field's text never holds a line break, so a break in the text after an
-// insertion belongs to what was just inserted, which ends at the caret. Nothing else is
-// filtered here; the length limit has already been applied.
-class SingleLineValidator : public QValidator {
-public:
-    using QValidator::QValidator;
-
-    State validate(QString& input, int& pos) const override {
-        for (qsizetype i = 0; i < input.size();) {
-            if (!IsLineBreak(input[i])) {
-                ++i;
-                continue;
-            }
-            // From the break to the end of the insertion (or, past the caret, to the end).
-            const qsizetype end = pos > i ? pos : input.size();
-            input.remove(i, end - i);
-            pos = static_cast<int>(i);
-        }
-        return Acceptable;
-    }
-};
 
 // Width of the arrow buttons inside the field's frame.
 constexpr int kArrowWidth = 13;
@@ -152,15 +35,15 @@ TSpinEdit::TSpinEdit(QWidget* parent)
     edit_->setValidator(new SingleLineValidator(edit_));
     // Screen readers see the field as one spin button: its value, its text, caret and
     // selection all change on the field itself, the object that has the focus.
-    // What is typed is heard as typed (the screen reader echoes it); a new value is told only
-    // when the field itself sets one (a step), and a field emptied says so.
+    // What is typed is heard as typed (the screen reader echoes it); a new value is notified
+    // only when the field itself sets one (a step), and a field emptied is announced.
     lastText_ = edit_->text();
     connect(edit_, &QLineEdit::textChanged, this, [this](const QString& text) {
         const QString before = std::exchange(lastText_, text);
-        if (quiet_) {
+        if (announcingCorrection_) {
             return;
         }
-        const bool emptied = !setting_ && text.isEmpty() && !before.isEmpty() && hasFocus();
+        const bool emptied = !settingValue_ && text.isEmpty() && !before.isEmpty() && hasFocus();
         if (emptied) {
             Announce(this, Name() + QString::fromUtf8(texts::kFieldEmpty));
         }
@@ -169,7 +52,7 @@ TSpinEdit::TSpinEdit(QWidget* parent)
         }
         QAccessibleTextUpdateEvent updated(this, 0, before, text);
         QAccessible::updateAccessibility(&updated);
-        if (setting_) {
+        if (settingValue_) {
             QAccessibleValueChangeEvent changed(this, Value());
             QAccessible::updateAccessibility(&changed);
         }
@@ -221,9 +104,9 @@ std::int32_t TSpinEdit::Value() const {
 }
 
 void TSpinEdit::SetValue(std::int32_t value) {
-    const bool wasSetting = std::exchange(setting_, true);
+    const bool wasSetting = std::exchange(settingValue_, true);
     edit_->setText(QString::number(Clamp(value)));
-    setting_ = wasSetting;
+    settingValue_ = wasSetting;
 }
 
 QString TSpinEdit::Name() const {
@@ -366,11 +249,11 @@ void TSpinEdit::Left(Qt::FocusReason reason) {
         return;
     }
     if (const std::optional<std::int32_t> corrected = Correction()) {
-        // The screen reader is leaving the field: the new value is told with the field's name,
-        // before the next control is heard, not as a bare number.
-        const bool wasQuiet = std::exchange(quiet_, true);
+        // The screen reader is leaving the field: the new value is announced with the field's
+        // name, before the next control is heard, not as a bare number.
+        const bool wasAnnouncing = std::exchange(announcingCorrection_, true);
         SetValue(*corrected);
-        quiet_ = wasQuiet;
+        announcingCorrection_ = wasAnnouncing;
         Announce(this, Name() + QString::fromUtf8(texts::kFieldCorrectedTo) + Text());
     }
 }

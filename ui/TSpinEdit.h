@@ -140,14 +140,14 @@ private:
     std::int32_t maxValue_ = 100;
     std::int32_t increment_ = 1;
 
-    QString lastText_;             // the text before its latest change, for screen readers
-    bool entering_ = false;        // the focus is coming in (its selection is not news)
-    bool leaving_ = false;         // the focus is going out (nor is its selection then)
-    bool setting_ = false;         // the field sets its own value (a step, a set)
-    bool quiet_ = false;           // a change told otherwise (the correction on leaving)
-    SpinArrow* pressed_ = nullptr; // the arrow held down, if any
-    bool overPressed_ = false;     // the pointer is over the arrow held down
-    bool firstRepeat_ = false;     // the next timeout is the first after the press
+    QString lastText_;                  // the text before its latest change, for screen readers
+    bool entering_ = false;             // the focus is coming in (its selection is not news)
+    bool leaving_ = false;              // the focus is going out (nor is its selection then)
+    bool settingValue_ = false;         // the field sets its own value (a step, a set)
+    bool announcingCorrection_ = false; // a change announced, not notified (the correction)
+    SpinArrow* pressed_ = nullptr;      // the arrow held down, if any
+    bool overPressed_ = false;          // the pointer is over the arrow held down
+    bool firstRepeat_ = false;          // the next timeout is the first after the press
 };
 
 } // namespace ui

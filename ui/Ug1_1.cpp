@@ -1,9 +1,7 @@
 #include "ui/Ug1_1.h"
 
-#include <QAccessible>
 #include <QAction>
 #include <QApplication>
-#include <QFontDatabase>
 #include <QIcon>
 #include <QImage>
 #include <QKeyEvent>
@@ -13,7 +11,6 @@
 #include <QPixmap>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QShortcut>
 #include <QShowEvent>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -29,7 +26,9 @@
 #include "platform/Services.h"
 #include "platform/WindowFrame.h"
 #include "ui/Accessibility.h"
+#include "ui/Announcer.h"
 #include "ui/Layout.h"
+#include "ui/MenuBarKeyboard.h"
 #include "ui/TComboBox.h"
 #include "ui/TSpinEdit.h"
 #include "ui/Texts.h"
@@ -38,40 +37,6 @@
 #include "RescuersPictures.h"
 
 namespace ui {
-
-// The window's font is "MS Sans Serif" where it can be drawn. Where it is only the bitmap font
-// of that name (Windows keeps one, which Qt does not draw), its TrueType successor "Microsoft
-// Sans Serif" stands in, else the system's dialog font (Tahoma under Wine), else the desktop's
-// default font, always at 13 pixels, one font for the whole window.
-//
-// Asking for a family that the system lacks would have it search for a stand-in at every start,
-// only to pick one no better than its default font; and the default font is often an alias
-// ("Sans Serif"), which is searched alike for every script the window writes in. So the window
-// asks for the installed family that the alias stands for: the same face, found at once.
-QFont WindowFont() {
-    const QStringList installed = QFontDatabase::families();
-    const auto drawable = [&installed](const QString& family) {
-        return !family.isEmpty() && installed.contains(family, Qt::CaseInsensitive) &&
-               QFontDatabase::isSmoothlyScalable(family);
-    };
-    QFont font;
-    if (const QString family = QStringLiteral("MS Sans Serif"); drawable(family)) {
-        font = QFont(family);
-    } else if (const QString successor = QStringLiteral("Microsoft Sans Serif");
-               drawable(successor)) {
-        font = QFont(successor);
-    } else if (const QString dialog = platform::SystemDialogFamily(); drawable(dialog)) {
-        font = QFont(dialog);
-    } else {
-        font = QApplication::font();
-        const QString resolved = platform::InstalledFamily(font.family());
-        if (installed.contains(resolved)) {
-            font.setFamily(resolved);
-        }
-    }
-    font.setPixelSize(13);
-    return font;
-}
 
 namespace {
 
@@ -115,14 +80,14 @@ TSpinEdit* TForm1::MakeSpinEdit(QWidget* parent, QRect geometry, std::int32_t mi
     field->SetRange(minValue, maxValue);
     field->SetMaxLength(3);
     field->SetValue(value);
-    field->SetDecimalSeparatorSource([this] { return TypedSeparator(); });
+    field->SetDecimalSeparatorSource([this] { return DecimalSeparatorInForce(); });
     connect(field, &TSpinEdit::KeyRefused, this, [this] { context_.services.Beep(); });
     label->setBuddy(field);
     field->Edit()->setAccessibleName(label->text());
     return field;
 }
 
-QChar TForm1::TypedSeparator() const {
+QChar TForm1::DecimalSeparatorInForce() const {
     // Every separator the settings give is a character of code page 1251 (platform/Locale.h).
     const char32_t code = codepage::Cp1251ToUnicode(context_.decimalSeparator()).value_or(U'.');
     return QChar(static_cast<char16_t>(code));
@@ -253,20 +218,9 @@ void TForm1::BuildMenu() {
     platform::BindHandler(context_.services, N3, &QAction::triggered, this, &TForm1::N3Click);
     platform::BindHandler(context_.services, about1, &QAction::triggered, this,
                           &TForm1::about1Click);
-    // Connected after the handlers, so that each runs once its command is done.
-    for (QAction* item : {Snap1, N1, N3, about1}) {
-        connect(item, &QAction::triggered, this, &TForm1::MenuCommandDone);
-    }
-
-    // F10 enters the menu bar as a tap of Alt does, and leaves it again.
-    auto* f10 = new QShortcut(QKeySequence(Qt::Key_F10), this);
-    connect(f10, &QShortcut::activated, this, &TForm1::EnterMenuBar);
-    // Which control had the focus last, for the keyboard's return from the menu bar.
-    connect(qApp, &QApplication::focusChanged, this, [this](QWidget* /*old*/, QWidget* now) {
-        if (now != nullptr && now != MainMenu1 && now->window() == this) {
-            lastControl_ = now;
-        }
-    });
+    // Made after the handlers are bound, so that it runs once each command is done.
+    new MenuBarKeyboard(this, MainMenu1,
+                        {Memo1, BitBtn1, ComboBox1, SpinEdit1, SpinEdit2, SpinEdit3});
 
     MainMenu1->installEventFilter(this);
 
@@ -360,81 +314,6 @@ void TForm1::Memo1Add(std::string_view line) {
 
 // ---- Window placement and keyboard ---------------------------------------------------
 
-// The menu bar's keyboard mode is the one a tap of Alt gives (the first item highlighted, the
-// arrows moving along the bar, Escape leaving it with the focus back where it was); Qt enters
-// it only on that tap, so F10 gives the focused control the same tap.
-void TForm1::EnterMenuBar() {
-    QWidget* target = QApplication::focusWidget() != nullptr ? QApplication::focusWidget() : this;
-    QKeyEvent altDown(QEvent::KeyPress, Qt::Key_Alt, Qt::AltModifier);
-    QCoreApplication::sendEvent(target, &altDown);
-    QKeyEvent altUp(QEvent::KeyRelease, Qt::Key_Alt, Qt::NoModifier);
-    QCoreApplication::sendEvent(target, &altUp);
-}
-
-// A command chosen from the keyboard runs while the menu bar holds the focus; one that opened
-// a box or a dialog leaves it there when it ends (the box gives the focus back to the bar).
-// Once the menu bar has finished with the command, the control that had the focus before the
-// menu was entered gets it back, as it does after a command that opened nothing.
-void TForm1::MenuCommandDone() {
-    // An access key, or a click, chooses the command while the keyboard stays in the control;
-    // the screen reader, though, went to the item and stays there until told where the
-    // keyboard is.
-    if (focusWidget() != MainMenu1) {
-        returnPending_ = true;
-        // The access key's Alt is still to be let go of; a screen reader that holds keys may
-        // pass its release on only after the bar has let go of the item, and the bar then
-        // takes it for a tap of Alt. That one release is watched for.
-        altReleasePending_ = (QApplication::keyboardModifiers() & Qt::AltModifier) != 0;
-    }
-    QMetaObject::invokeMethod(
-        this,
-        [this] {
-            if (returnPending_) {
-                ReturnScreenReader();
-                return;
-            }
-            QWidget* control = lastControl_.data();
-            if (focusWidget() != MainMenu1 || MainMenu1->activeAction() != nullptr ||
-                control == nullptr || !control->isVisible() || !control->isEnabled()) {
-                return;
-            }
-            control->setFocus(Qt::MenuBarFocusReason);
-        },
-        Qt::QueuedConnection);
-}
-
-// Once the menu bar has let go of an item chosen by its access key, the screen reader hears
-// the control that has the keyboard. The bar keeps the item highlighted a moment; and where
-// the Alt of the access key reaches the bar only after the command (a screen reader holds
-// keys for a while), the bar takes it for a tap of Alt and takes the keyboard: it is sent
-// back to the control as Escape would.
-void TForm1::ReturnScreenReader() {
-    if (!returnPending_) {
-        return;
-    }
-    QWidget* control = focusWidget();
-    if (control == MainMenu1) {
-        returnPending_ = false;
-        QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
-        QCoreApplication::sendEvent(MainMenu1, &escape);
-        QWidget* last = lastControl_.data();
-        if (focusWidget() == MainMenu1 && last != nullptr && last->isVisible() &&
-            last->isEnabled()) {
-            last->setFocus(Qt::MenuBarFocusReason);
-        }
-        return;
-    }
-    if (MainMenu1->activeAction() != nullptr) {
-        return; // still highlighted: its timer comes
-    }
-    returnPending_ = false;
-    if (control == nullptr || !QAccessible::isActive()) {
-        return;
-    }
-    QAccessibleEvent focused(control, QAccessible::Focus);
-    QAccessible::updateAccessibility(&focused);
-}
-
 QSize TForm1::OuterSizeFor(QMargins frame, int menuHeight) {
     // The laid-out client area with its inner border and the menu bar, inside the frame; the
     // outer size limits win over it: the width is exactly 450, the height within 275 to 279.
@@ -465,20 +344,6 @@ void TForm1::showEvent(QShowEvent* event) {
 }
 
 bool TForm1::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::KeyRelease && altReleasePending_ &&
-        static_cast<QKeyEvent*>(event)->key() == Qt::Key_Alt) {
-        // The access key's own Alt, let go of: if the bar took the keyboard for it, the
-        // keyboard goes back; either way the screen reader hears where it is.
-        altReleasePending_ = false;
-        returnPending_ = true;
-        QMetaObject::invokeMethod(this, &TForm1::ReturnScreenReader, Qt::QueuedConnection);
-    }
-    if (watched == MainMenu1 && returnPending_ &&
-        (event->type() == QEvent::Timer || event->type() == QEvent::FocusIn)) {
-        // The menu bar lets go of an item chosen by its access key on a timer of its own, or
-        // takes the keyboard for the access key's Alt.
-        QMetaObject::invokeMethod(this, &TForm1::ReturnScreenReader, Qt::QueuedConnection);
-    }
     if (event->type() == QEvent::KeyPress) {
         auto* control = qobject_cast<QWidget*>(watched);
         if (control != nullptr && HandleWindowKey(control, static_cast<QKeyEvent*>(event))) {

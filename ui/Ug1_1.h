@@ -37,10 +37,8 @@
 //   BitBtn1Click, N1Click, N3Click, about1Click, Snap1Click  what OK and each menu item run
 #pragma once
 
-#include <QFont>
 #include <QMainWindow>
 #include <QMargins>
-#include <QPointer>
 #include <QRect>
 #include <QString>
 #include <cstdint>
@@ -146,12 +144,9 @@ private:
                             std::int32_t maxValue, std::int32_t value, QLabel* label);
     bool HandleWindowKey(QWidget* control, QKeyEvent* key);
     // The decimal separator in force, as the spin fields compare typed characters with it.
-    QChar TypedSeparator() const;
-    void EnterMenuBar();
-    void MenuCommandDone();
+    QChar DecimalSeparatorInForce() const;
     void AnnounceResults();
     void AnnouncePreset();
-    void ReturnScreenReader();
 
     Context context_;
     std::string memoText_;
@@ -159,15 +154,8 @@ private:
     int snapBuffer_ = 15;
     bool shownOnce_ = false;
     bool snapping_ = false;
-    QRect lastFrame_;                // the frame where the last move left the window
-    QPointer<QWidget> lastControl_;  // the control that had the focus last (never the menu bar)
-    bool returnPending_ = false;     // the screen reader is still on a menu item
-    bool altReleasePending_ = false; // an access key's Alt has not been let go of yet
-    int appliedIndex_ = -1;          // the character applied last
+    QRect lastFrame_;       // the frame where the last move left the window
+    int appliedIndex_ = -1; // the character applied last
 };
-
-// The window's font at 13 pixels: "MS Sans Serif" where it can be drawn, else "Microsoft Sans
-// Serif", else the system's dialog font, else its default font.
-QFont WindowFont();
 
 } // namespace ui

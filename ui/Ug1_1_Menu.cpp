@@ -10,7 +10,7 @@
 #include "platform/Paths.h"
 #include "platform/Services.h"
 #include "platform/Snap.h"
-#include "ui/Accessibility.h"
+#include "ui/Announcer.h"
 #include "ui/Texts.h"
 #include "ui/Ug1_1.h"
 

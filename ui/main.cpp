@@ -58,7 +58,7 @@ int main(int argc, char* argv[]) {
     // The window's font is the program's: a text box lays out a first, empty document in the
     // program's font before the window's reaches it, and so one font is loaded, not two.
     fontConfiguration.Wait();
-    const QFont font = ui::WindowFont();
+    const QFont font = platform::WindowFont();
     QApplication::setFont(font);
 
     // What the window uses of the desktop, all of it the system's own.

@@ -2,8 +2,12 @@
 ;   makensis -DVERSION=1.0.0 -DSTAGE=<portable folder> -DFILES=<files.nsh> -DICON=<.ico>
 ;            -DSIZE_KB=<size> -DOUTFILE=<setup.exe> rescuers.nsi
 ; It installs for the current user only, without administrator rights, into
-; %LOCALAPPDATA%\Programs\rescuers, adds a Start-menu shortcut and an uninstaller registered
-; for "Apps & features", which removes every file it installed. /S installs silently.
+; %LOCALAPPDATA%\Programs\rescuers, adds a Start-menu and a desktop shortcut (both start the
+; program in its folder, where "about" finds rm.txt) and an uninstaller registered for
+; "Apps & features", which removes every file it installed. Shortcuts and the entry are named
+; "Спасатели" where the installer runs in Russian (Windows' display language), else
+; "Rescuers". The last page offers to start the program. /S installs silently and starts
+; nothing. The script is UTF-8 (makensis -INPUTCHARSET UTF8).
 ; A 64-bit installer for the 64-bit program (it also runs where only a 64-bit Wine is).
 Target amd64-unicode
 SetCompressor /SOLID lzma
@@ -22,17 +26,17 @@ ManifestDPIAware false
 
 !define UNINSTALL_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\rescuers"
 
-Name "rescuers ${VERSION}"
+Name "$(DisplayName) ${VERSION}"
 OutFile "${OUTFILE}"
 InstallDir "$LOCALAPPDATA\Programs\rescuers"
 InstallDirRegKey HKCU "${UNINSTALL_KEY}" "InstallLocation"
-BrandingText "rescuers ${VERSION}"
+BrandingText "$(DisplayName) ${VERSION}"
 
 VIProductVersion "${VERSION}.0"
-VIAddVersionKey /LANG=1033 "ProductName" "rescuers"
+VIAddVersionKey /LANG=1033 "ProductName" "Rescuers"
 VIAddVersionKey /LANG=1033 "ProductVersion" "${VERSION}"
 VIAddVersionKey /LANG=1033 "FileVersion" "${VERSION}"
-VIAddVersionKey /LANG=1033 "FileDescription" "rescuers ${VERSION} setup"
+VIAddVersionKey /LANG=1033 "FileDescription" "Rescuers ${VERSION} setup"
 VIAddVersionKey /LANG=1033 "CompanyName" "The rescuers developers"
 VIAddVersionKey /LANG=1033 "LegalCopyright" "Copyright (c) 2026 The rescuers developers, MIT License"
 
@@ -41,19 +45,35 @@ VIAddVersionKey /LANG=1033 "LegalCopyright" "Copyright (c) 2026 The rescuers dev
 !insertmacro MUI_PAGE_LICENSE "${STAGE}\LICENSE.txt"
 !insertmacro MUI_PAGE_DIRECTORY
 !insertmacro MUI_PAGE_INSTFILES
+; "Start Rescuers" on the last page, ticked; a silent installation shows no page.
+!define MUI_FINISHPAGE_RUN
+!define MUI_FINISHPAGE_RUN_FUNCTION StartProgram
+!insertmacro MUI_PAGE_FINISH
 !insertmacro MUI_UNPAGE_CONFIRM
 !insertmacro MUI_UNPAGE_INSTFILES
 !insertmacro MUI_LANGUAGE "Russian"
 !insertmacro MUI_LANGUAGE "English"
+
+; The one name of the program on the desktop, in the installer's language.
+LangString DisplayName ${LANG_RUSSIAN} "Спасатели"
+LangString DisplayName ${LANG_ENGLISH} "Rescuers"
+
+Function StartProgram
+    SetOutPath "$INSTDIR"
+    Exec '"$INSTDIR\rescuers.exe"'
+FunctionEnd
 
 Section "rescuers"
     SetShellVarContext current
     SetOutPath "$INSTDIR"
     !insertmacro InstallFiles
     WriteUninstaller "$INSTDIR\uninstall.exe"
-    CreateShortcut "$SMPROGRAMS\rescuers.lnk" "$INSTDIR\rescuers.exe"
+    ; A shortcut starts in the output folder: the program's, where rm.txt is.
+    SetOutPath "$INSTDIR"
+    CreateShortcut "$SMPROGRAMS\$(DisplayName).lnk" "$INSTDIR\rescuers.exe"
+    CreateShortcut "$DESKTOP\$(DisplayName).lnk" "$INSTDIR\rescuers.exe"
 
-    WriteRegStr HKCU "${UNINSTALL_KEY}" "DisplayName" "rescuers"
+    WriteRegStr HKCU "${UNINSTALL_KEY}" "DisplayName" "$(DisplayName)"
     WriteRegStr HKCU "${UNINSTALL_KEY}" "DisplayVersion" "${VERSION}"
     WriteRegStr HKCU "${UNINSTALL_KEY}" "Publisher" "The rescuers developers"
     WriteRegStr HKCU "${UNINSTALL_KEY}" "DisplayIcon" "$INSTDIR\rescuers.exe"
@@ -67,7 +87,11 @@ SectionEnd
 
 Section "Uninstall"
     SetShellVarContext current
-    Delete "$SMPROGRAMS\rescuers.lnk"
+    ; Under either name: the display language may have changed since the installation.
+    Delete "$SMPROGRAMS\Спасатели.lnk"
+    Delete "$SMPROGRAMS\Rescuers.lnk"
+    Delete "$DESKTOP\Спасатели.lnk"
+    Delete "$DESKTOP\Rescuers.lnk"
     !insertmacro UninstallFiles
     Delete "$INSTDIR\uninstall.exe"
     RMDir "$INSTDIR" ; only when nothing else is left in it

@@ -2,7 +2,8 @@
 """Reads and drives the running rescuers through the accessibility bus (AT-SPI), as a screen
 reader does. Used by the end-to-end scripts inside a private D-Bus session.
 
-    atspi.py PID tree                  checks what the window shows a screen reader
+    atspi.py PID tree                  checks what the window shows a screen reader (the list
+                                       a combo box with nothing editable in it)
     atspi.py PID calculate H M L       sets the three fields, presses OK by its action and
                                        prints the result box's text
     atspi.py PID press-menu CAPTION    chooses a menu item by its action
@@ -169,6 +170,15 @@ def check_tree(frame):
                        (pyatspi.ROLE_COMBO_BOX, TEXTS["ComboBox1Name"])]:
         if find_one(frame, role, name) is None:
             problems.append(f"no {pyatspi.Atspi.role_get_name(role)} named {name!r}")
+    # The list takes no typing: neither it nor anything in it is editable or has an editable
+    # text, by which a screen reader would call it a combo box that takes typing.
+    combo = find_one(frame, pyatspi.ROLE_COMBO_BOX, TEXTS["ComboBox1Name"])
+    for node in walk(combo) if combo is not None else []:
+        what = f"{node.getRoleName()} {node.name!r} of the list"
+        if node.getState().contains(pyatspi.STATE_EDITABLE):
+            problems.append(f"{what} is editable")
+        if "EditableText" in pyatspi.listInterfaces(node):
+            problems.append(f"{what} has an editable text")
     entries = find_all(frame, pyatspi.ROLE_LIST_ITEM)
     if [item.name for item in entries] != CHARACTERS:
         problems.append(f"the list's entries are {[item.name for item in entries]}, not the "

@@ -165,10 +165,11 @@ E2E_SESSION=(QT_QPA_PLATFORM=xcb)
 # e2e_run_as_user LOCALE PROGRAM: runs a program of ours in the fresh home folder under LOCALE,
 # with a time zone far from UTC, in the session of E2E_SESSION. Call it in a subshell of its own
 # (with & or inside $(...)), which the program then replaces, so that $! is the program's
-# process.
+# process. It starts in the home folder, or in E2E_START_FOLDER where a script names one (as a
+# desktop entry's Path does).
 e2e_run_as_user() {
     local locale=$1 program=$2
-    cd "$E2E_HOME"
+    cd "${E2E_START_FOLDER:-$E2E_HOME}"
     exec env -u LANGUAGE -u QT_SCALE_FACTOR -u QT_SCREEN_SCALE_FACTORS -u QT_QPA_PLATFORM \
         HOME="$E2E_HOME" LANG="$locale" LC_ALL="$locale" TZ="Asia/Vladivostok" \
         XDG_RUNTIME_DIR="$E2E_TMP/runtime" XDG_CONFIG_HOME="$E2E_HOME/.config" \

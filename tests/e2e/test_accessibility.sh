@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # A screen reader's view of the window, through the accessibility bus (AT-SPI) of a private
 # D-Bus session: the three spin fields are spin buttons named by their labels with their
-# values and ranges, the result box, OK and the list have Russian names. Then a whole
-# calculation driven only through that bus: three values set (the first one out of range, so
-# that it is clamped as a set clamps), OK pressed by its action, the six lines read from the
-# result box's text and compared byte for byte.
+# values and ranges, the result box, OK and the list have Russian names, and the list takes no
+# typing (no editable state, no editable text, nor anything in it). Then a whole calculation
+# driven only through that bus: three values set (the first one out of range, so that it is
+# clamped as a set clamps), OK pressed by its action, the six lines read from the result box's
+# text and compared byte for byte.
 source "$(dirname "$0")/private_bus.sh"
 source "$(dirname "$0")/lib.sh" "$@"
 

@@ -10,7 +10,8 @@
 # - Up there: the new value.
 # - A number out of range, then Tab: the correction with the field's name, before the next
 #   field; a field emptied is heard as empty.
-# - Tab to the list, and choosing in it: the character shown, then the two fields it set, each
+# - Tab to the list: a combo box with its name, its character and its description, never one
+#   that takes typing. Choosing in it: the character shown, then the two fields it set, each
 #   with its name; Down on the closed list: the character shown and that it is not applied,
 #   nothing of a list that opened.
 # - Enter on OK (named "OK"): the first result line, without the focus moving; Tab into the
@@ -75,7 +76,10 @@ BUS_PID=$!
 e2e_wait 30 "the accessibility bus to start" dbus-send --session --print-reply \
     --dest=org.a11y.Bus /org/a11y/bus org.a11y.Bus.GetAddress
 
-# Orca's, speech-dispatcher's and ALSA's settings in a home of their own.
+# Orca's, speech-dispatcher's and ALSA's settings in a home of their own. Its desktop settings
+# stay in its memory: Orca quits when notified of a change to the desktop's screen reader
+# setting that it then reads as off, as it does from an empty settings store of its own when
+# the accessibility bus writes that setting into the user's store (the first time on a machine).
 ORCA_HOME="$E2E_TMP/orca-home"
 mkdir -p "$ORCA_HOME/.config/speech-dispatcher" "$ORCA_HOME/.local/share"
 echo 'AudioOutputMethod "alsa"' >"$ORCA_HOME/.config/speech-dispatcher/speechd.conf"
@@ -91,6 +95,7 @@ SPOKEN="$E2E_TMP/orca.debug"
     cd "$ORCA_HOME"
     exec env -u LANGUAGE HOME="$ORCA_HOME" XDG_CONFIG_HOME="$ORCA_HOME/.config" \
         XDG_DATA_HOME="$ORCA_HOME/.local/share" XDG_RUNTIME_DIR="$E2E_TMP/runtime" \
+        GSETTINGS_BACKEND=memory \
         LANG=ru_RU.UTF-8 LC_ALL=ru_RU.UTF-8 \
         /usr/bin/python3 "$HERE/orca_line_buffered.py" "$SPOKEN"
 ) >"$E2E_TMP/orca.log" 2>&1 &
@@ -166,6 +171,7 @@ start_watch
 memo=$(e2e_text Memo1Name)
 height=$(e2e_text Label1)
 mass=$(e2e_text Label2)
+list_name=$(e2e_text ComboBox1Name)
 list_description=$(e2e_text ComboBox1Description)
 ok=$(e2e_text BitBtn1Caption)
 corrected=$(e2e_text FieldCorrectedTo)
@@ -176,6 +182,21 @@ snap_on=$(e2e_text SnapOn)
 checked=$(e2e_text Checked)
 not_checked=$(e2e_text NotChecked)
 mapfile -t characters < <(e2e_characters)
+# How Orca names a combo box, and one that takes typing, from the desktop's own catalogues in
+# Orca's language: the first is the accessibility toolkit's name of the role, the second Orca's.
+# The Russian name of the role is "выпадающий список с возможностью ввода" (at-spi2-core's
+# translation of "combo box"): Orca says it of every combo box, one that takes no typing too.
+{ read -r combo_box && read -r editable_combo_box; } < <(
+    env -u LANGUAGE LANG=ru_RU.UTF-8 LC_ALL=ru_RU.UTF-8 /usr/bin/python3 -c '
+import locale
+locale.setlocale(locale.LC_ALL, "")
+import gi
+gi.require_version("Atk", "1.0")
+from gi.repository import Atk
+from orca import object_properties
+print(Atk.role_get_localized_name(Atk.Role.COMBO_BOX))
+print(object_properties.ROLE_EDITABLE_COMBO_BOX)')
+[ -n "$combo_box" ] && [ -n "$editable_combo_box" ] || e2e_fail "no names of the combo box roles"
 expect_said "the window" "^$memo"
 
 # Tab into the height field: the spin button, its whole value, its name.
@@ -233,11 +254,18 @@ expect_said "the mass field emptied" "^уведомление $mass$empty"
 expect_not_said "the mass field emptied" "^30$"
 e2e_type 90
 
-# Tab to the list: its character; then one chosen in its drop-down.
+# Tab to the list: a combo box that takes no typing, with its name, its character and its
+# description; nothing but the role's own name speaks of input.
 mark
 e2e_key Tab Tab Tab
+expect_said "Tab to the list" "^$list_name $combo_box\.?$"
 expect_said "Tab to the list" "^Chip"
 expect_said "Tab to the list" "^$list_description"
+expect_not_said "Tab to the list" "$editable_combo_box"
+if said_since_mark | sed "s/$combo_box//g" | grep -qE "возможностью ввода|редактируем"; then
+    said_since_mark | sed 's/^/    /' >&2
+    e2e_fail "the list was heard as taking input"
+fi
 # F4 opens it (one key: Alt+Down would be an Alt tap too, should the arrow come late).
 mark
 e2e_key F4

@@ -43,314 +43,15 @@
 
 #include "report/Report.h"
 #include "tests/report/ReportTestFiles.h"
+#include "tests/support/FileAttributes.h"
+#include "tests/support/FolderListing.h"
+#include "tests/support/SyscallFaults.h"
 
 namespace {
 
 using namespace reporttest;
 
-constexpr uid_t kRoot = 0;
-constexpr uid_t kDaemon = 1;
-constexpr uid_t kNobody = 65534;
-constexpr gid_t kNoGroup = 65534;
 constexpr const char* kOld = "old report\r\n";
-constexpr const char* kTemporaryPrefix = ".rescuers-";
-
-// The test's own user is "me" (root, when the test runs as root).
-std::string OwnerName(uid_t uid) {
-    if (uid == ::geteuid()) {
-        return "me";
-    }
-    switch (uid) {
-    case kRoot:
-        return "root";
-    case kDaemon:
-        return "daemon";
-    case kNobody:
-        return "nobody";
-    default:
-        return std::to_string(uid);
-    }
-}
-
-// ---- ACLs as the kernel stores them (system.posix_acl_access) ---------------------------------
-
-enum AclTag : std::uint16_t {
-    kUserObj = 0x01,
-    kUser = 0x02,
-    kGroupObj = 0x04,
-    kGroup = 0x08,
-    kMask = 0x10,
-    kOther = 0x20,
-};
-
-struct AclEntry {
-    AclTag tag;
-    unsigned perm; // 4 read, 2 write, 1 execute
-    std::uint32_t id = 0xFFFFFFFFu;
-};
-
-std::string AclValue(std::initializer_list<AclEntry> entries) {
-    std::string value;
-    const auto put = [&](std::uint32_t number, int bytes) {
-        for (int i = 0; i < bytes; ++i) {
-            value.push_back(static_cast<char>((number >> (8 * i)) & 0xFF));
-        }
-    };
-    put(2, 4); // the format's version
-    for (const AclEntry& entry : entries) {
-        put(entry.tag, 2);
-        put(entry.perm, 2);
-        put(entry.id, 4);
-    }
-    return value;
-}
-
-// "u::rw-,u:daemon:rw-,g::r--,m::rw-,o::---"
-std::string AclText(const std::string& value) {
-    std::string text;
-    for (std::size_t at = 4; at + 8 <= value.size(); at += 8) {
-        const auto number = [&](std::size_t offset, int bytes) {
-            std::uint32_t n = 0;
-            for (int i = bytes - 1; i >= 0; --i) {
-                n = (n << 8) |
-                    static_cast<unsigned char>(value[offset + static_cast<std::size_t>(i)]);
-            }
-            return n;
-        };
-        const std::uint32_t tag = number(at, 2);
-        const std::uint32_t perm = number(at + 2, 2);
-        const std::uint32_t id = number(at + 4, 4);
-        const char* kind = tag == kUserObj || tag == kUser     ? "u"
-                           : tag == kGroupObj || tag == kGroup ? "g"
-                           : tag == kMask                      ? "m"
-                                                               : "o";
-        text += text.empty() ? "" : ",";
-        text += std::string(kind) + ":" +
-                (tag == kUser || tag == kGroup ? OwnerName(static_cast<uid_t>(id)) : "") + ":" +
-                ((perm & 4) ? "r" : "-") + ((perm & 2) ? "w" : "-") + ((perm & 1) ? "x" : "-");
-    }
-    return text;
-}
-
-// The extended attributes of a file as "name=value; ...", the ACL as text; empty for none.
-std::string Attributes(const fs::path& path) {
-    char names[4096];
-    const ssize_t length = ::llistxattr(path.c_str(), names, sizeof names);
-    std::set<std::string> sorted;
-    for (ssize_t at = 0; at < length;) {
-        sorted.insert(names + at);
-        at += static_cast<ssize_t>(std::strlen(names + at)) + 1;
-    }
-    std::string text;
-    for (const std::string& name : sorted) {
-        char value[4096];
-        const ssize_t size = ::lgetxattr(path.c_str(), name.c_str(), value, sizeof value);
-        const std::string bytes(value, size > 0 ? static_cast<std::size_t>(size) : 0);
-        text += text.empty() ? "" : "; ";
-        text += name == "system.posix_acl_access" ? "acl " + AclText(bytes) : name + "=" + bytes;
-    }
-    return text;
-}
-
-// ---- The folder's listing ------------------------------------------------------------------
-
-bool IsTemporaryName(const std::string& name) {
-    return name.rfind(kTemporaryPrefix, 0) == 0 && name.size() == 30 &&
-           name.compare(26, 4, ".tmp") == 0;
-}
-
-// The folder's entries, each on a line: "name: what, links, owner, mode, same/new file", where
-// "same file" and "new file" compare the inode with the one Remember() saw before the save.
-// A temporary file the save left, whose name is random, shows as ".rescuers-<new>.tmp".
-class Listing {
-public:
-    Listing(fs::path root, std::string text)
-        : root_(std::move(root))
-        , text_(std::move(text)) {}
-
-    void Remember() {
-        Walk(root_, "", [&](const std::string& name, const fs::path&, const struct stat& info) {
-            inodes_[name] = info.st_ino;
-        });
-    }
-
-    std::string Describe() const {
-        std::ostringstream out;
-        Walk(root_, "",
-             [&](const std::string& name, const fs::path& path, const struct stat& info) {
-                 const bool leftBehind = IsTemporaryName(path.filename().string()) &&
-                                         inodes_.find(name) == inodes_.end();
-                 out << (leftBehind ? ".rescuers-<new>.tmp" : name) << ": " << What(path, info);
-                 if (!S_ISDIR(info.st_mode)) {
-                     char mode[8];
-                     std::snprintf(mode, sizeof mode, "%04o",
-                                   static_cast<unsigned>(info.st_mode & 07777));
-                     out << ", links " << info.st_nlink << ", " << OwnerName(info.st_uid) << ", "
-                         << (S_ISLNK(info.st_mode) ? "" : mode);
-                 }
-                 if (S_ISREG(info.st_mode)) {
-                     const auto known = inodes_.find(name);
-                     out << (known == inodes_.end()         ? ", created"
-                             : known->second == info.st_ino ? ", same file"
-                                                            : ", new file");
-                     const std::string attributes = Attributes(path);
-                     if (!attributes.empty()) {
-                         out << ", " << attributes;
-                     }
-                 }
-                 out << "\n";
-             });
-        return out.str();
-    }
-
-private:
-    // Names longer than 30 bytes (the folders of a long path) are shown by their length.
-    static std::string Short(const std::string& name) {
-        return name.size() > 30 ? "<" + std::to_string(name.size()) + " bytes>" : name;
-    }
-
-    static void Walk(
-        const fs::path& folder, const std::string& prefix,
-        const std::function<void(const std::string&, const fs::path&, const struct stat&)>& visit) {
-        for (const std::string& name : Names(folder)) {
-            struct stat info {};
-            if (::lstat((folder / name).c_str(), &info) != 0) {
-                continue;
-            }
-            const std::string shown = prefix + Short(name);
-            visit(shown, folder / name, info);
-            if (S_ISDIR(info.st_mode)) {
-                Walk(folder / name, shown + "/", visit);
-            }
-        }
-    }
-
-    std::string What(const fs::path& path, const struct stat& info) const {
-        if (S_ISDIR(info.st_mode)) {
-            return "folder";
-        }
-        if (S_ISFIFO(info.st_mode)) {
-            return "pipe";
-        }
-        if (S_ISLNK(info.st_mode)) {
-            return "link to " + fs::read_symlink(path).filename().string();
-        }
-        const std::string bytes = ReadBytes(path);
-        if (bytes == kOld) {
-            return "old text";
-        }
-        if (bytes == text_) {
-            return "new text";
-        }
-        if (!bytes.empty() && text_.compare(0, bytes.size(), bytes) == 0) {
-            return "first " + std::to_string(bytes.size()) + " bytes of the new text";
-        }
-        return std::to_string(bytes.size()) + " other bytes";
-    }
-
-    fs::path root_;
-    std::string text_;
-    std::map<std::string, ino_t> inodes_;
-};
-
-// ---- Faults of the system, made with a seccomp filter -------------------------------------
-
-// What a file system or kernel may lack, and what a crash may interrupt.
-enum Fault : unsigned {
-    kNoFaults = 0,
-    kNoUnnamedFiles = 1u << 0,    // openat() refuses O_TMPFILE, as on a file system without it
-    kNoRenameNoReplace = 1u << 1, // renameat2() answers RENAME_NOREPLACE with EINVAL (FUSE)
-    kPlainRenameKills = 1u << 2,  // a rename that would replace a file ends the process
-    kRenameKills = 1u << 3,       // every rename ends the process: a crash just before it
-    kNoOwnerOrMode = 1u << 4,     // fchown() and fchmod() answer ENOSYS (a FUSE FAT mount)
-    kNoAttributes = 1u << 5,      // setting extended attributes answers EOPNOTSUPP
-    kNoReservations = 1u << 6,    // fallocate() answers EOPNOTSUPP, as FUSE and NFS may
-    kSyncFails = 1u << 7,         // fsync() and fdatasync() answer EIO: the disk lost the write
-};
-
-// Installs a filter with the faults for the rest of the calling process. False where this
-// cannot be done here.
-bool InstallFaults(unsigned faults) {
-#if defined(__x86_64__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
-    enum class Args { Any, Set, Zero };
-    struct Rule {
-        long call;
-        Args test;
-        int arg;
-        unsigned bits;
-        unsigned action;
-    };
-    const unsigned kill = SECCOMP_RET_KILL_PROCESS;
-    const auto error = [](int value) {
-        return SECCOMP_RET_ERRNO | (static_cast<unsigned>(value) & SECCOMP_RET_DATA);
-    };
-    std::vector<Rule> rules;
-    if (faults & kNoUnnamedFiles) {
-        rules.push_back({SYS_openat, Args::Set, 2, O_TMPFILE & ~O_DIRECTORY, error(EOPNOTSUPP)});
-    }
-    if (faults & kRenameKills) {
-        for (const long call : {long{SYS_rename}, long{SYS_renameat}, long{SYS_renameat2}}) {
-            rules.push_back({call, Args::Any, 0, 0, kill});
-        }
-    }
-    if (faults & kNoRenameNoReplace) {
-        rules.push_back({SYS_renameat2, Args::Set, 4, RENAME_NOREPLACE, error(EINVAL)});
-    }
-    if (faults & kPlainRenameKills) {
-        rules.push_back({SYS_rename, Args::Any, 0, 0, kill});
-        rules.push_back({SYS_renameat, Args::Any, 0, 0, kill});
-        rules.push_back({SYS_renameat2, Args::Zero, 4, 0, kill});
-    }
-    if (faults & kNoOwnerOrMode) {
-        // 452: fchmodat2
-        for (const long call :
-             {long{SYS_fchown}, long{SYS_fchownat}, long{SYS_fchmod}, long{SYS_fchmodat}, 452L}) {
-            rules.push_back({call, Args::Any, 0, 0, error(ENOSYS)});
-        }
-    }
-    if (faults & kNoAttributes) {
-        // 463: setxattrat
-        for (const long call :
-             {long{SYS_fsetxattr}, long{SYS_setxattr}, long{SYS_lsetxattr}, 463L}) {
-            rules.push_back({call, Args::Any, 0, 0, error(EOPNOTSUPP)});
-        }
-    }
-    if (faults & kNoReservations) {
-        rules.push_back({SYS_fallocate, Args::Any, 0, 0, error(EOPNOTSUPP)});
-    }
-    if (faults & kSyncFails) {
-        for (const long call : {long{SYS_fsync}, long{SYS_fdatasync}}) {
-            rules.push_back({call, Args::Any, 0, 0, error(EIO)});
-        }
-    }
-    std::vector<sock_filter> filter = {
-        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, arch)),
-        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, AUDIT_ARCH_X86_64, 1, 0),
-        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
-    };
-    for (const Rule& rule : rules) {
-        const unsigned char rest = rule.test == Args::Any ? 1 : 3;
-        filter.push_back(BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)));
-        filter.push_back(
-            BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, static_cast<unsigned>(rule.call), 0, rest));
-        if (rule.test != Args::Any) {
-            filter.push_back(BPF_STMT(BPF_LD | BPF_W | BPF_ABS,
-                                      static_cast<unsigned>(offsetof(seccomp_data, args) +
-                                                            8 * static_cast<unsigned>(rule.arg))));
-            const unsigned short test =
-                rule.test == Args::Set ? BPF_JMP | BPF_JSET | BPF_K : BPF_JMP | BPF_JEQ | BPF_K;
-            filter.push_back(BPF_JUMP(test, rule.test == Args::Set ? rule.bits : 0u, 0, 1));
-        }
-        filter.push_back(BPF_STMT(BPF_RET | BPF_K, rule.action));
-    }
-    filter.push_back(BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW));
-    sock_fprog program{static_cast<unsigned short>(filter.size()), filter.data()};
-    return ::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0 &&
-           ::prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) == 0;
-#else
-    return faults == kNoFaults;
-#endif
-}
 
 // ---- The cases -------------------------------------------------------------------------------
 
@@ -595,6 +296,16 @@ void Temporary(const fs::path& folder, const char* name, uid_t owner, int age) {
     EXPECT_EQ(::utimensat(AT_FDCWD, (folder / name).c_str(), times, AT_SYMLINK_NOFOLLOW), 0);
 }
 
+// Holds a lock on a hidden file as a save at work on it does, until the case's process ends
+// (the saving grandchild inherits the open file, whose lock is not its own).
+void HeldBySave(const fs::path& path) {
+    const int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
+    struct flock lock {};
+    lock.l_type = F_WRLCK;
+    lock.l_whence = SEEK_SET;
+    EXPECT_TRUE(fd >= 0 && ::fcntl(fd, F_OFD_SETLK, &lock) == 0) << std::strerror(errno);
+}
+
 // The usual places a save goes to: a new name, an old report "old.txt" of the user's own with
 // mode 0644, and such a report with a second hard link "other.txt".
 std::string NewReport(const fs::path& folder) {
@@ -683,11 +394,12 @@ const Case kCases[] = {
      .outcome = "ok",
      .after = "old.txt: new text, links 1, nobody, 6755, new file\n",
      .needsRoot = true},
-    {.tried = "the saver's stale temporary files go, fresh ones and others' files stay",
+    {.tried = "the saver's leftovers go at once, those a save holds and others' files stay",
      .prepare =
          [](const fs::path& f) {
-             Temporary(f, ".rescuers-00000000000000aa.tmp", ::geteuid(), 120);
-             Temporary(f, ".rescuers-00000000000000bb.tmp", ::geteuid(), 0);
+             Temporary(f, ".rescuers-00000000000000aa.tmp", ::geteuid(), 0);
+             Temporary(f, ".rescuers-00000000000000bb.tmp", ::geteuid(), 120);
+             HeldBySave(f / ".rescuers-00000000000000bb.tmp");
              Temporary(f, ".rescuers-00000000000000cc.tmp", kDaemon, 120);
              Temporary(f, ".rescuers-notours.tmp", ::geteuid(), 120);
              return In(f, "new.txt");
@@ -815,6 +527,17 @@ const Case kCases[] = {
          },
      .saver = Saver::Nobody,
      .outcome = "ok",
+     .after = "new.txt: new text, links 1, nobody, 0644, created\n",
+     .needsRoot = true},
+    {.tried = "a drop-box folder whose file system cannot be synced: an I/O error, not success",
+     .prepare =
+         [](const fs::path& f) {
+             FolderOf(f, kRoot, 0333);
+             return In(f, "new.txt");
+         },
+     .saver = Saver::Nobody,
+     .faults = kSyncfsFails,
+     .outcome = "5 I/O error 5",
      .after = "new.txt: new text, links 1, nobody, 0644, created\n",
      .needsRoot = true},
     {.tried = "the saver's old file in a drop-box folder of root's: replaced",
@@ -1178,12 +901,12 @@ const Case kCases[] = {
      .faults = kNoUnnamedFiles | kSyncFails,
      .outcome = "5 I/O error 5",
      .after = "old.txt: old text, links 1, me, 0644, same file\n"},
-    {.tried = "an old file with a second hard link that cannot be synced: an I/O error",
+    {.tried = "an old file with a second hard link that cannot be synced: the old bytes stay",
      .prepare = OldReportWithSecondLink,
      .faults = kSyncFails,
      .outcome = "5 I/O error 5",
-     .after = "old.txt: new text, links 2, me, 0644, same file\n"
-              "other.txt: new text, links 2, me, 0644, same file\n"},
+     .after = "old.txt: old text, links 2, me, 0644, same file\n"
+              "other.txt: old text, links 2, me, 0644, same file\n"},
     {.tried = "a new file that cannot be synced: an I/O error, nothing is created",
      .prepare = NewReport,
      .faults = kSyncFails,
@@ -1249,7 +972,7 @@ std::string RunCase(const Case& c, const fs::path& top, const fs::path& here) {
         const std::string text = c.text == Text::SixLines ? SixResultLines()
                                  : c.text == Text::Large  ? std::string(std::size_t{1} << 20, 'x')
                                                           : std::string();
-        Listing listing(here, text);
+        Listing listing(here, kOld, text);
         listing.Remember();
 
         const std::string outcome = Save(c, top, path, text);

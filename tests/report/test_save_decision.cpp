@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <string>
 
+#include "report/InPlaceBackup.h"
 #include "report/SaveDecision.h"
 
 namespace {
@@ -234,8 +235,88 @@ TEST(SaveDecision, OnlyTheSaversOwnStaleTemporaryFilesAreRemoved) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        EXPECT_EQ(report::IsStaleTemporary(c.name, c.entry, kAnna, c.age), c.stale);
+        EXPECT_EQ(report::IsStaleTemporary(c.name, c.entry, kAnna, report::Holder::Unknown, c.age),
+                  c.stale);
     }
 }
 
 } // namespace
+
+TEST(SaveDecision, ALeftoverGoesAtOnceWhenNoSaveHoldsIt) {
+    const std::string backup = report::BackupName(0xabULL);
+    EXPECT_EQ(backup, ".rescuers-00000000000000ab.bak");
+    EXPECT_TRUE(report::IsBackupName(backup));
+    EXPECT_FALSE(report::IsBackupName(report::TemporaryName(0xabULL)));
+    struct Case {
+        const char* what;
+        std::string name;
+        report::Holder holder;
+        std::int64_t age;
+        bool stale;
+    };
+    const std::string temporary = report::TemporaryName(0xabULL);
+    const Case cases[] = {
+        {"a temporary file no save holds, just written", temporary, report::Holder::None, 0, true},
+        {"a backup no save holds, just written", backup, report::Holder::None, 0, true},
+        {"a temporary file a save holds, an hour old", temporary, report::Holder::Save, 3600,
+         false},
+        {"a backup a save holds", backup, report::Holder::Save, 3600, false},
+        {"no locks here: a backup a minute old", backup, report::Holder::Unknown, 60, false},
+        {"no locks here: a backup two minutes old", backup, report::Holder::Unknown, 120, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(
+            report::IsStaleTemporary(c.name, Of(EntryKind::Regular, kAnna), kAnna, c.holder, c.age),
+            c.stale);
+        EXPECT_FALSE(report::IsStaleTemporary(c.name, Of(EntryKind::Regular, kBoris), kAnna,
+                                              c.holder, c.age))
+            << "another user's";
+    }
+}
+
+TEST(InPlaceBackup, ReadsBackWhatWasWrittenAndNothingCutShort) {
+    const report::InPlaceBackup backup{0x0102030405060708ULL, 42, "old\r\n", "the new text\r\n"};
+    const std::string bytes = report::EncodeBackup(backup);
+    EXPECT_EQ(bytes.substr(0, 5), "old\r\n") << "the copy begins with the old bytes";
+    const auto read = report::DecodeBackup(bytes);
+    ASSERT_TRUE(read.has_value());
+    EXPECT_EQ(read->device, backup.device);
+    EXPECT_EQ(read->inode, backup.inode);
+    EXPECT_EQ(read->oldBytes, backup.oldBytes);
+    EXPECT_EQ(read->newBytes, backup.newBytes);
+    for (std::size_t cut = 0; cut < bytes.size(); ++cut) {
+        EXPECT_FALSE(report::DecodeBackup(bytes.substr(0, cut)).has_value()) << cut;
+    }
+    EXPECT_TRUE(report::DecodeBackup(report::EncodeBackup({1, 2, "", ""})).has_value());
+}
+
+TEST(InPlaceBackup, TellsACutShortWritingFromTheTextsAndFromAnotherWriter) {
+    // Every state a writing in place passes through: the new text over the old from the start,
+    // the file cut to the new length; and the old bytes put back over a part of the new.
+    const report::InPlaceBackup longer{1, 2, "old", "new text"};
+    const report::InPlaceBackup shorter{1, 2, "old report", "new"};
+    struct Case {
+        const char* what;
+        const report::InPlaceBackup& backup;
+        std::string file;
+        report::Leftover left;
+    };
+    const Case cases[] = {
+        {"the old bytes", longer, "old", report::Leftover::OldText},
+        {"the new text", longer, "new text", report::Leftover::NewText},
+        {"two new bytes written", longer, "ned", report::Leftover::Mixed},
+        {"the new text, not yet cut", shorter, "new report", report::Leftover::Mixed},
+        {"the old bytes put back over the new, not yet cut", longer, "old text",
+         report::Leftover::Mixed},
+        {"the old bytes and a reservation's zeros", longer, std::string("old\0\0\0\0\0", 8),
+         report::Leftover::Other},
+        {"another writer's text of the same length", longer, "NEW TEXT", report::Leftover::Other},
+        {"empty", longer, "", report::Leftover::Other},
+        {"the new text cut short elsewhere", shorter, "new re", report::Leftover::Other},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(report::WhatIsLeft(c.file, c.backup), c.left);
+    }
+}

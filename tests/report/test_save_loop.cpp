@@ -1,4 +1,4 @@
-// The look–decide–act loop driven through a fake system: folders of named entries kept in
+// The stat–decide–act loop driven through a fake system: folders of named entries kept in
 // memory, changed by "another program" between the loop's steps, and a trace of every step the
 // loop takes. Each row follows one of the loop's ways of trying again.
 #include <cstdint>
@@ -95,12 +95,12 @@ constexpr int kStepsAtMost = 1000;
 
 struct EndlessLoop {};
 
-// The system the loop drives. Every step is written to the trace ("look a: file",
+// The system the loop drives. Every step is written to the trace ("stat a: file",
 // "replace a: not kept"); after each, `meanwhile` may change the disk as another program would.
 class FakeSystem {
 public:
     using Place = std::string;
-    struct Look {
+    struct EntryStat {
         SaveFacts facts;
         int generation = 0;
         std::string linkTo;
@@ -116,34 +116,34 @@ public:
 
     std::string NameOf(const Place& place) const { return place.substr(place.rfind('/') + 1); }
 
-    Look LookAt(const Place& place) {
-        Look look;
-        look.facts.saver = kSaver;
+    EntryStat StatEntry(const Place& place) {
+        EntryStat found;
+        found.facts.saver = kSaver;
         const auto folder = disk_.folders.find(FolderOf(place));
-        look.facts.folder =
+        found.facts.folder =
             folder != disk_.folders.end() ? folder->second : report::Folder{.owner = kSaver};
-        const auto found = disk_.entries.find(place);
-        if (found != disk_.entries.end()) {
-            const FakeEntry& entry = found->second;
-            look.facts.entry = {entry.kind, entry.owner, entry.links};
-            look.generation = entry.generation;
-            look.linkTo = entry.linkTo;
+        const auto at = disk_.entries.find(place);
+        if (at != disk_.entries.end()) {
+            const FakeEntry& entry = at->second;
+            found.facts.entry = {entry.kind, entry.owner, entry.links};
+            found.generation = entry.generation;
+            found.linkTo = entry.linkTo;
             if (entry.kind == EntryKind::Link) {
                 const auto target = disk_.entries.find(entry.linkTo);
                 if (target != disk_.entries.end()) {
-                    look.facts.linkTarget = {target->second.kind, target->second.owner,
-                                             target->second.links};
+                    found.facts.linkTarget = {target->second.kind, target->second.owner,
+                                              target->second.links};
                 }
             }
         }
-        Step("look " + place + ": " +
-             (found != disk_.entries.end() ? KindText(found->second) : "missing"));
-        return look;
+        Step("stat " + place + ": " +
+             (at != disk_.entries.end() ? KindText(at->second) : "missing"));
+        return found;
     }
 
-    Place Follow(const Place& place, const Look& look) {
-        Step("follow " + place + " to " + look.linkTo);
-        return look.linkTo;
+    Place Follow(const Place& place, const EntryStat& found) {
+        Step("follow " + place + " to " + found.linkTo);
+        return found.linkTo;
     }
 
     void RemoveStaleTemporaries(const Place& place) { Step("clean '" + FolderOf(place) + "'"); }
@@ -157,8 +157,8 @@ public:
         return Done("create " + place, Outcome::Saved);
     }
 
-    Outcome Replace(const Place& place, Look& look, std::string_view text) {
-        if (!IsTheOneLookedAt(place, look)) {
+    Outcome Replace(const Place& place, EntryStat& found, std::string_view text) {
+        if (!IsTheOneOfTheStat(place, found)) {
             return Done("replace " + place, Outcome::Changed);
         }
         FakeEntry& entry = disk_.entries[place];
@@ -173,8 +173,8 @@ public:
         return Done("replace " + place, Outcome::Saved);
     }
 
-    Outcome WriteInPlace(const Place& place, Look& look, std::string_view text) {
-        if (!IsTheOneLookedAt(place, look)) {
+    Outcome WriteInPlace(const Place& place, EntryStat& found, std::string_view text) {
+        if (!IsTheOneOfTheStat(place, found)) {
             return Done("in place " + place, Outcome::Changed);
         }
         disk_.entries[place].text = text;
@@ -196,10 +196,10 @@ public:
     static EInOutError GiveUpError() { return {40, "gave up"}; }
 
 private:
-    bool IsTheOneLookedAt(const Place& place, const Look& look) const {
-        const auto found = disk_.entries.find(place);
-        return found != disk_.entries.end() && found->second.generation == look.generation &&
-               found->second.kind == look.facts.entry.kind;
+    bool IsTheOneOfTheStat(const Place& place, const EntryStat& found) const {
+        const auto at = disk_.entries.find(place);
+        return at != disk_.entries.end() && at->second.generation == found.generation &&
+               at->second.kind == found.facts.entry.kind;
     }
 
     Outcome Done(const std::string& what, Outcome outcome) {
@@ -274,20 +274,20 @@ TEST(SaveLoop, EachWayOfTryingAgainEndsAsItShould) {
         {.what = "nothing there: created, the folder rid of stale temporary files first",
          .entries = {},
          .outcome = "saved",
-         .trace = {"look a: missing", "clean ''", "create a: saved"},
+         .trace = {"stat a: missing", "clean ''", "create a: saved"},
          .after = "a: file new"},
         {.what = "a link loop: given up after the most links, nothing written",
          .entries = {{"a", Link("b")}, {"b", Link("a")}},
          .outcome = "gave up",
-         .trace = {"look a: link to b", "follow a to b", "look b: link to a", "follow b to a",
-                   "look a: link to b", "follow a to b", "look b: link to a"},
+         .trace = {"stat a: link to b", "follow a to b", "stat b: link to a", "follow b to a",
+                   "stat a: link to b", "follow a to b", "stat b: link to a"},
          .after = "a: link to b; b: link to a"},
         {.what = "a chain of links as long as the most links: followed to its end",
          .entries = {{"l1", Link("l2")}, {"l2", Link("l3")}, {"l3", Link("f")}, {"f", File()}},
          .path = "l1",
          .outcome = "saved",
-         .trace = {"look l1: link to l2", "follow l1 to l2", "look l2: link to l3",
-                   "follow l2 to l3", "look l3: link to f", "follow l3 to f", "look f: file",
+         .trace = {"stat l1: link to l2", "follow l1 to l2", "stat l2: link to l3",
+                   "follow l2 to l3", "stat l3: link to f", "follow l3 to f", "stat f: file",
                    "clean ''", "replace f: saved"},
          .after = "f: file new; l1: link to l2; l2: link to l3; l3: link to f"},
         {.what = "a chain one link longer: given up before the last link is followed",
@@ -298,46 +298,46 @@ TEST(SaveLoop, EachWayOfTryingAgainEndsAsItShould) {
                      {"f", File()}},
          .path = "l1",
          .outcome = "gave up",
-         .trace = {"look l1: link to l2", "follow l1 to l2", "look l2: link to l3",
-                   "follow l2 to l3", "look l3: link to l4", "follow l3 to l4",
-                   "look l4: link to f"},
+         .trace = {"stat l1: link to l2", "follow l1 to l2", "stat l2: link to l3",
+                   "follow l2 to l3", "stat l3: link to l4", "follow l3 to l4",
+                   "stat l4: link to f"},
          .after = "f: file old; l1: link to l2; l2: link to l3; l3: link to l4; l4: link to f"},
         {.what = "a link into another folder: that folder is rid of stale files, not this one",
          .entries = {{"a", Link("x/b")}},
          .outcome = "saved",
-         .trace = {"look a: link to x/b", "follow a to x/b", "look x/b: missing", "clean 'x'",
+         .trace = {"stat a: link to x/b", "follow a to x/b", "stat x/b: missing", "clean 'x'",
                    "create x/b: saved"},
          .after = "a: link to x/b; x/b: file new"},
-        {.what = "the file replaced by another program between the look and the opening: "
-                 "looked at again, and the new one replaced",
+        {.what = "the file replaced by another program between the stat and the opening: "
+                 "its stat taken again, and the new one replaced",
          .entries = {{"a", File()}},
-         .meanwhile = {{"look a: file", 1,
+         .meanwhile = {{"stat a: file", 1,
                         [](FakeDisk& d) {
                             d.Put("a");
                         }}},
          .outcome = "saved",
-         .trace = {"look a: file", "clean ''", "replace a: changed", "look a: file",
+         .trace = {"stat a: file", "clean ''", "replace a: changed", "stat a: file",
                    "replace a: saved"},
          .after = "a: file new"},
-        {.what = "a file with a second link removed between the look and the opening: "
+        {.what = "a file with a second link removed between the stat and the opening: "
                  "created anew",
          .entries = {{"a", File(Attempt::None, 2)}},
-         .meanwhile = {{"look a: file", 1,
+         .meanwhile = {{"stat a: file", 1,
                         [](FakeDisk& d) {
                             d.entries.erase("a");
                         }}},
          .outcome = "saved",
-         .trace = {"look a: file", "in place a: changed", "look a: missing", "clean ''",
+         .trace = {"stat a: file", "clean ''", "in place a: changed", "stat a: missing",
                    "create a: saved"},
          .after = "a: file new"},
-        {.what = "the name taken before the new file got it: looked at again, then replaced",
+        {.what = "the name taken before the new file got it: stat again, then replaced",
          .entries = {},
          .meanwhile = {{"clean ''", 1,
                         [](FakeDisk& d) {
                             d.Put("a");
                         }}},
          .outcome = "saved",
-         .trace = {"look a: missing", "clean ''", "create a: changed", "look a: file",
+         .trace = {"stat a: missing", "clean ''", "create a: changed", "stat a: file",
                    "replace a: saved"},
          .after = "a: file new"},
         {.what = "a link put at the name before the new file got it: followed, and the folder "
@@ -348,8 +348,8 @@ TEST(SaveLoop, EachWayOfTryingAgainEndsAsItShould) {
                             d.entries["a"] = Link("x/b");
                         }}},
          .outcome = "saved",
-         .trace = {"look a: missing", "clean ''", "create a: changed", "look a: link to x/b",
-                   "follow a to x/b", "look x/b: missing", "clean 'x'", "create x/b: saved"},
+         .trace = {"stat a: missing", "clean ''", "create a: changed", "stat a: link to x/b",
+                   "follow a to x/b", "stat x/b: missing", "clean 'x'", "create x/b: saved"},
          .after = "a: link to x/b; x/b: file new"},
         {.what = "the name taken by another user in a shared sticky folder: refused, "
                  "their file kept",
@@ -360,18 +360,18 @@ TEST(SaveLoop, EachWayOfTryingAgainEndsAsItShould) {
                             d.Put("tmp/a", kOther);
                         }}},
          .outcome = "refused: access denied",
-         .trace = {"look tmp/a: missing", "clean 'tmp'", "create tmp/a: changed",
-                   "look tmp/a: file"},
+         .trace = {"stat tmp/a: missing", "clean 'tmp'", "create tmp/a: changed",
+                   "stat tmp/a: file"},
          .after = "tmp/a: file theirs"},
-        {.what = "a replacement that cannot keep everything: written in place, looked at once",
+        {.what = "a replacement that cannot keep everything: written in place, one stat",
          .entries = {{"a", File(Attempt::NotKept)}},
          .outcome = "saved",
-         .trace = {"look a: file", "clean ''", "replace a: not kept", "in place a: saved"},
+         .trace = {"stat a: file", "clean ''", "replace a: not kept", "in place a: saved"},
          .after = "a: file new"},
         {.what = "a folder that takes no new file: written in place",
          .entries = {{"a", File(Attempt::NewFileRefused)}},
          .outcome = "saved",
-         .trace = {"look a: file", "clean ''", "replace a: no new file", "in place a: saved"},
+         .trace = {"stat a: file", "clean ''", "replace a: no new file", "in place a: saved"},
          .after = "a: file new"},
         {.what = "not kept, then replaced by another program before the writing in place: the "
                  "new file is tried afresh",
@@ -381,25 +381,25 @@ TEST(SaveLoop, EachWayOfTryingAgainEndsAsItShould) {
                             d.Put("a");
                         }}},
          .outcome = "saved",
-         .trace = {"look a: file", "clean ''", "replace a: not kept", "in place a: changed",
-                   "look a: file", "replace a: saved"},
+         .trace = {"stat a: file", "clean ''", "replace a: not kept", "in place a: changed",
+                   "stat a: file", "replace a: saved"},
          .after = "a: file new"},
-        {.what = "a file that keeps changing: given up after the most looks, nothing written",
+        {.what = "a file that keeps changing: given up after the most steps, nothing written",
          .entries = {{"a", File()}},
-         .meanwhile = {{"look a: file", 0,
+         .meanwhile = {{"stat a: file", 0,
                         [](FakeDisk& d) {
                             d.Put("a");
                         }}},
          .outcome = "gave up",
-         .trace = Repeat({"look a: file", "clean ''", "replace a: changed"},
-                         {"look a: file", "replace a: changed"}, report::kMostLooks - 1),
+         .trace = Repeat({"stat a: file", "clean ''", "replace a: changed"},
+                         {"stat a: file", "replace a: changed"}, report::kMostSteps - 1),
          .after = "a: file theirs"},
         {.what = "a link to a folder: refused where the link leads",
          .entries = {{"a", Link("x")}, {"x", FakeEntry{.kind = EntryKind::Folder}}},
          .outcome = "refused: a folder",
-         .trace = {"look a: link to x", "follow a to x", "look x: folder"},
+         .trace = {"stat a: link to x", "follow a to x", "stat x: folder"},
          .after = "a: link to x; x: folder"},
-        {.what = "a name with a line break: refused before any look",
+        {.what = "a name with a line break: refused before any found",
          .entries = {},
          .path = "a\nb",
          .outcome = "refused: invalid name",

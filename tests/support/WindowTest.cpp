@@ -5,6 +5,7 @@
 #include <QTest>
 
 #include "codepage/Cp1251.h"
+#include "platform/Fonts.h"
 
 namespace testsupport {
 
@@ -20,7 +21,7 @@ void WindowTest::SetUp() {
             return now;
         },
         [this] { return separator; },
-        ui::WindowFont(),
+        platform::WindowFont(),
     });
     parts.emplace(*form);
 }

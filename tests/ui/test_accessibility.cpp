@@ -31,7 +31,7 @@
 #include "platform/QtSaveDialog.h"
 #include "tests/support/Watchdog.h"
 #include "tests/support/WindowTest.h"
-#include "ui/Accessibility.h"
+#include "ui/AccessibleText.h"
 #include "ui/TComboBox.h"
 #include "ui/TSpinEdit.h"
 #include "ui/Texts.h"
@@ -45,7 +45,7 @@ protected:
         ShowWindow();
     }
 
-    static QAccessibleInterface* Describe(QObject* object) {
+    static QAccessibleInterface* InterfaceOf(QObject* object) {
         QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(object);
         EXPECT_NE(iface, nullptr);
         return iface;
@@ -65,7 +65,7 @@ protected:
 TEST_F(AccessibilityTest, SpinFieldsAreSpinButtonsNamedByTheirLabels) {
     for (const Row& row : Rows()) {
         SCOPED_TRACE(row.label->text().toStdString());
-        QAccessibleInterface* field = Describe(row.field);
+        QAccessibleInterface* field = InterfaceOf(row.field);
         ASSERT_NE(field, nullptr);
         EXPECT_EQ(field->role(), QAccessible::SpinBox);
         EXPECT_EQ(field->text(QAccessible::Name), row.label->text());
@@ -101,7 +101,7 @@ TEST_F(AccessibilityTest, SpinFieldsAreSpinButtonsNamedByTheirLabels) {
 TEST_F(AccessibilityTest, TheSpinButtonHasTheFocusAndItsWholeTextItself) {
     QTest::keyClick(parts->Memo1, Qt::Key_Tab);
     ASSERT_EQ(QApplication::focusWidget(), static_cast<QWidget*>(parts->SpinEdit1));
-    QAccessibleInterface* field = Describe(parts->SpinEdit1);
+    QAccessibleInterface* field = InterfaceOf(parts->SpinEdit1);
     ASSERT_NE(field, nullptr);
     EXPECT_TRUE(field->state().focused);
     EXPECT_EQ(QAccessible::queryAccessibleInterface(QApplication::focusWidget()), field);
@@ -152,7 +152,7 @@ TEST_F(AccessibilityTest, TheSpinButtonHasTheFocusAndItsWholeTextItself) {
 
 TEST_F(AccessibilityTest, TextChangedFromOutsideFollowsTheFieldsOwnRules) {
     QAccessibleEditableTextInterface* editable =
-        Describe(parts->SpinEdit2)->editableTextInterface();
+        InterfaceOf(parts->SpinEdit2)->editableTextInterface();
     ASSERT_NE(editable, nullptr);
     editable->replaceText(0, 2, QStringLiteral("75"));
     EXPECT_EQ(parts->SpinEdit2->Text().toStdString(), "75");
@@ -183,7 +183,7 @@ TEST_F(AccessibilityTest, AValueSetFromOutsideIsClampedAndWrittenLikeThePrograms
         {-1e12, "140"},
         {std::numeric_limits<double>::infinity(), "230"},
     };
-    QAccessibleValueInterface* value = Describe(parts->SpinEdit1)->valueInterface();
+    QAccessibleValueInterface* value = InterfaceOf(parts->SpinEdit1)->valueInterface();
     ASSERT_NE(value, nullptr);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.wanted);
@@ -205,7 +205,7 @@ TEST_F(AccessibilityTest, AValueSetFromOutsideIsClampedAndWrittenLikeThePrograms
 }
 
 TEST_F(AccessibilityTest, IncreaseAndDecreaseStepLikeTheArrows) {
-    QAccessibleActionInterface* actions = Describe(parts->SpinEdit3)->actionInterface();
+    QAccessibleActionInterface* actions = InterfaceOf(parts->SpinEdit3)->actionInterface();
     ASSERT_NE(actions, nullptr);
     parts->SpinEdit3->Edit()->setText(QString());
     actions->doAction(QAccessibleActionInterface::increaseAction());
@@ -218,7 +218,7 @@ TEST_F(AccessibilityTest, IncreaseAndDecreaseStepLikeTheArrows) {
 }
 
 TEST_F(AccessibilityTest, TheListIsNamedForWhatItChoosesAndShowsItsEntryAsItsValue) {
-    QAccessibleInterface* list = Describe(parts->ComboBox1);
+    QAccessibleInterface* list = InterfaceOf(parts->ComboBox1);
     ASSERT_NE(list, nullptr);
     EXPECT_EQ(list->role(), QAccessible::ComboBox);
     for (int index = 0; index < parts->ComboBox1->count(); ++index) {
@@ -233,7 +233,9 @@ TEST_F(AccessibilityTest, TheListIsNamedForWhatItChoosesAndShowsItsEntryAsItsVal
     // Its description says when an entry is applied, since the arrow keys on the closed list
     // change only the entry shown.
     EXPECT_EQ(list->text(QAccessible::Description).toStdString(), ui::texts::kComboBox1Description);
+    // A list that takes no typing: not editable, with no editable text, nor anything in it.
     EXPECT_FALSE(list->state().editable);
+    EXPECT_EQ(list->editableTextInterface(), nullptr);
     EXPECT_TRUE(list->state().collapsed);
     // Its child is the list of the four entries.
     ASSERT_EQ(list->childCount(), 1);
@@ -241,6 +243,11 @@ TEST_F(AccessibilityTest, TheListIsNamedForWhatItChoosesAndShowsItsEntryAsItsVal
     ASSERT_NE(entries, nullptr);
     EXPECT_EQ(entries->childCount(), 4);
     EXPECT_EQ(entries->parent()->object(), parts->ComboBox1);
+    for (QAccessibleInterface* part : {entries, entries->child(0), entries->child(3)}) {
+        ASSERT_NE(part, nullptr);
+        EXPECT_FALSE(part->state().editable) << part->text(QAccessible::Name).toStdString();
+        EXPECT_EQ(part->editableTextInterface(), nullptr);
+    }
     // The entry shown is the selected entry of the list, also while the list is closed.
     for (int index = 0; index < entries->childCount(); ++index) {
         SCOPED_TRACE(index);
@@ -268,10 +275,10 @@ TEST_F(AccessibilityTest, TheListIsNamedForWhatItChoosesAndShowsItsEntryAsItsVal
 }
 
 TEST_F(AccessibilityTest, ResultBoxAndOkHaveRussianNamesAndOkCalculatesByItsAction) {
-    QAccessibleInterface* memo = Describe(parts->Memo1);
+    QAccessibleInterface* memo = InterfaceOf(parts->Memo1);
     ASSERT_NE(memo, nullptr);
     EXPECT_EQ(memo->text(QAccessible::Name).toStdString(), ui::texts::kMemo1Name);
-    QAccessibleInterface* ok = Describe(parts->BitBtn1);
+    QAccessibleInterface* ok = InterfaceOf(parts->BitBtn1);
     ASSERT_NE(ok, nullptr);
     // Named by what it shows (voice control says what it sees); its description says
     // what it does.
@@ -281,7 +288,7 @@ TEST_F(AccessibilityTest, ResultBoxAndOkHaveRussianNamesAndOkCalculatesByItsActi
     EXPECT_EQ(parts->BitBtn1->text().toStdString(), ui::texts::kBitBtn1Caption)
         << "the caption stays";
 
-    QAccessibleValueInterface* mass = Describe(parts->SpinEdit2)->valueInterface();
+    QAccessibleValueInterface* mass = InterfaceOf(parts->SpinEdit2)->valueInterface();
     ASSERT_NE(mass, nullptr);
     mass->setCurrentValue(80);
     QAccessibleActionInterface* press = ok->actionInterface();
@@ -301,7 +308,7 @@ TEST_F(AccessibilityTest, ResultBoxAndOkHaveRussianNamesAndOkCalculatesByItsActi
 // ---- The menu bar ----------------------------------------------------------------------
 
 TEST_F(AccessibilityTest, TheSnappingItemIsACheckBoxWithItsStateAndItsCaption) {
-    QAccessibleInterface* bar = Describe(parts->MainMenu1);
+    QAccessibleInterface* bar = InterfaceOf(parts->MainMenu1);
     ASSERT_NE(bar, nullptr);
     ASSERT_EQ(bar->childCount(), 4);
     struct Item {
@@ -433,7 +440,7 @@ TEST_F(AccessibilityTest, TheWordAtTheEndOfEveryTextIsAnsweredAndRead) {
         return std::nullopt; // cancelled
     };
     for (ui::TSpinEdit* field : {parts->SpinEdit1, parts->SpinEdit2, parts->SpinEdit3}) {
-        QAccessibleTextInterface* text = Describe(field)->textInterface();
+        QAccessibleTextInterface* text = InterfaceOf(field)->textInterface();
         ASSERT_NE(text, nullptr);
         const int length = text->characterCount();
         int start = -1;
@@ -512,7 +519,7 @@ TEST_F(AccessibilityTest, F10LeavesTheMenuBarAgainAndEscapeToo) {
 
 // When OK has filled the result box, the box's notification carries the first line.
 TEST_F(AccessibilityTest, TheResultBoxAnnouncesItsFirstLine) {
-    QAccessibleInterface* memo = Describe(parts->Memo1);
+    QAccessibleInterface* memo = InterfaceOf(parts->Memo1);
     ASSERT_NE(memo, nullptr);
     parts->BitBtn1->click();
     QObject* announcement = nullptr;
@@ -615,12 +622,12 @@ TEST_F(AccessibilityTest, TheTextBoxInsideAFieldIsSilent) {
     // Its own events (the selection dropped on leaving, each edit again) must not be heard: an
     // object with no state at all is left unspoken.
     for (ui::TSpinEdit* field : {parts->SpinEdit1, parts->SpinEdit2, parts->SpinEdit3}) {
-        QAccessibleInterface* part = Describe(field->Edit());
+        QAccessibleInterface* part = InterfaceOf(field->Edit());
         ASSERT_NE(part, nullptr);
         const QAccessible::State state = part->state();
         EXPECT_TRUE(state.disabled && state.invisible);
         EXPECT_FALSE(state.focused || state.focusable || state.editable || state.selectableText);
-        EXPECT_EQ(Describe(field)->childCount(), 0) << "not in the tree either";
+        EXPECT_EQ(InterfaceOf(field)->childCount(), 0) << "not in the tree either";
     }
 }
 

@@ -8,7 +8,6 @@
 #include <gtest/gtest.h>
 
 #include "platform/Fonts.h"
-#include "ui/Ug1_1.h"
 
 namespace {
 
@@ -46,7 +45,7 @@ TEST(InstalledFamily, AnInstalledFamilyStaysAsItIs) {
 }
 
 TEST(WindowFont, IsThirteenPixelsHighAndDrawnInTheFamilyItNames) {
-    const QFont font = ui::WindowFont();
+    const QFont font = platform::WindowFont();
     EXPECT_EQ(font.pixelSize(), 13);
     const auto drawable = [](const QString& family) {
         return !family.isEmpty() &&

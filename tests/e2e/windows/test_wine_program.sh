@@ -12,11 +12,19 @@
 #     calculation uses the new separator;
 #  4. a save that fails shows the error box with the stop icon;
 #  5. with snapping on, the window snaps to the left edge while it is still being dragged;
-#  6. the installer installs silently for the user, and its uninstaller removes everything;
-#  7. with the desktop at 200 % (LogPixels 192) Qt draws the window at twice the size: its
+#  6. started in the zip's folder (as a double-click on rescuers.exe starts it), "about" has
+#     Notepad open the zip's rm.txt, and Notepad reads its text as it was written;
+#  7. the installer installs silently for the user: the shortcuts (Start menu, desktop) and the
+#     "Apps & features" entry are named "Спасатели" (the installer runs in Russian), the
+#     shortcuts start the program in its folder, and started from the Start-menu shortcut
+#     "about" opens the installed rm.txt; gone through with Enter, the installer's last page
+#     offers to start the program, ticked, and starts it in its folder; its uninstaller
+#     removes everything;
+#  8. with the desktop at 200 % (LogPixels 192) Qt draws the window at twice the size: its
 #     client area twice as wide, the result box twice as large at twice its place, and the
 #     six result lines twice as high.
-# Leaves a screenshot of the window at each scale in the build folder.
+# Leaves a screenshot of the window at each scale, and of Notepad showing rm.txt, in the build
+# folder.
 # After Enter, at 100 % and at 200 %, the result box shows all six lines, none cut off.
 # Another Windows program, wine_probe, reads the windows and boxes from the same desktop.
 set -euo pipefail
@@ -31,7 +39,9 @@ wine_desktop_start
 
 # ---- 1. The window ---------------------------------------------------------------------------
 unpack_program
-LC_ALL=ru_RU.UTF-8 RESCUERS_WINE_BARE=1 "$wine_run" "$program" >"$tmp/rescuers.log" 2>&1 &
+# Started in its folder, as Explorer starts a program that is double-clicked.
+(cd "$(dirname "$program")" &&
+    LC_ALL=ru_RU.UTF-8 RESCUERS_WINE_BARE=1 exec "$wine_run" "$program") >"$tmp/rescuers.log" 2>&1 &
 app_pid=$!
 read -r x y w h < <(probe window "$caption" 90) ||
     fail "no window captioned \"$caption\" appeared"
@@ -196,33 +206,115 @@ log "while dragged 8 pixels from the left edge, the window is at x=0"
 xdotool mouseup 1 || fail "the mouse button could not be released"
 poll 10 at_x 0 || fail "the window left the edge when it was released"
 
-# ---- 6. The installer and its uninstaller ----------------------------------------------------
+# ---- 6. "about" in the zip's folder ----------------------------------------------------------
+# The readme as Notepad holds it: the text of rm.txt (Notepad drops the byte-order mark and
+# the carriage returns are taken off here); a text read in another code page differs.
+readme_text=$(cat "$root/rm.txt")
+# Windows opens a .txt with Notepad (the class txtfile); Wine's new prefix has the class but
+# leaves .txt unassigned, so the test assigns it as Windows does.
+wine reg add 'HKCR\.txt' /ve /d txtfile /f >/dev/null || fail ".txt could not be given to Notepad"
+notepad_caption="rm.txt - Блокнот"
+window_gone() { ! probe window "$1" 0; }
+# about_opens_readme WHERE: Alt+A in the program's window has Notepad show rm.txt with its text;
+# the screen is kept in the build folder, Notepad closed and the program's window focused
+# again.
+about_opens_readme() {
+    read -r x y w h < <(probe window "$caption" 5) || fail "$1: the program's window is gone"
+    focus_window "$x" "$y" "$w"
+    key alt+a
+    local shown
+    shown=$(probe text "$notepad_caption" 30) ||
+        fail "$1: \"about\" opened no Notepad window \"$notepad_caption\""
+    [ "$shown" = "$readme_text" ] ||
+        fail "$1: Notepad shows another text than rm.txt: $(head -c 200 <<<"$shown")"
+    import -window root "$dist/../test_wine_program_readme.png" ||
+        fail "$1: the screen with Notepad could not be kept"
+    wine taskkill /f /im notepad.exe >/dev/null || fail "$1: Notepad could not be closed"
+    poll 10 window_gone "$notepad_caption" || fail "$1: Notepad did not close"
+    log "$1: \"about\" had Notepad show rm.txt, $(wc -l <<<"$shown") lines as written"
+}
+about_opens_readme "in the zip's folder"
+
+# ---- 7. The installer and its uninstaller ----------------------------------------------------
 kill "$app_pid" 2>/dev/null || true
 wait "$app_pid" 2>/dev/null || true
 app_pid=""
 installed="$profile_unix/AppData/Local/Programs/rescuers"
-shortcut="$profile_unix/AppData/Roaming/Microsoft/Windows/Start Menu/Programs/rescuers.lnk"
+installed_windows="$profile_windows\\AppData\\Local\\Programs\\rescuers"
+name_ru="Спасатели"
+shortcut="$profile_unix/AppData/Roaming/Microsoft/Windows/Start Menu/Programs/$name_ru.lnk"
+# The prefix's desktop folder of its own (Wine links it to the home folder), so that the
+# desktop shortcut stays inside the prefix.
+if [ -L "$profile_unix/Desktop" ]; then rm "$profile_unix/Desktop"; fi
+mkdir -p "$profile_unix/Desktop"
+desktop_shortcut="$profile_unix/Desktop/$name_ru.lnk"
 key_path='HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\rescuers'
+# Wine mirrors new shortcuts into the host's menu (winemenubuilder): not from a test.
+export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
 setup=$(ls "$dist"/rescuers-*-setup.exe) || fail "no installer in $dist"
 wine "$setup" /S || fail "the silent installation failed"
 [ -f "$installed/rescuers.exe" ] && [ -f "$installed/platforms/qwindows.dll" ] ||
     fail "the installer put no program into $installed"
-[ -f "$shortcut" ] || fail "the installer made no Start-menu shortcut"
+[ -f "$installed/rm.txt" ] || fail "the installer put no rm.txt beside the program"
+for link in "$shortcut" "$desktop_shortcut"; do
+    [ -f "$link" ] || fail "the installer made no shortcut $link: $(ls "$(dirname "$link")")"
+    info=$(probe shortcut "$(windows_path "$link")") || fail "the shortcut $link could not be read"
+    target=$(sed -n 1p <<<"$info")
+    start_in=$(sed -n 2p <<<"$info")
+    [ "${target,,}" = "${installed_windows,,}\\rescuers.exe" ] ||
+        fail "the shortcut $(basename "$link") starts '$target'"
+    [ "${start_in,,}" = "${installed_windows,,}" ] ||
+        fail "the shortcut $(basename "$link") starts in '$start_in', not $installed_windows"
+done
+# reg writes to a pipe in the console's code page, 866 under Russian settings.
+display_name=$(wine reg query "$key_path" /v DisplayName | iconv -f CP866 -t UTF-8 | tr -d '\r' |
+    sed -n 's/^ *DisplayName *REG_SZ *//p')
+[ "$display_name" = "$name_ru" ] ||
+    fail "the \"Apps & features\" entry is named '$display_name', not $name_ru"
 wine reg query "$key_path" /v UninstallString | grep -q 'uninstall.exe' ||
     fail "no uninstaller registered under $key_path"
 staged=$(cd "$tmp"/app/rescuers-*-win64 && find . -type f | sort)
 [ "$(cd "$installed" && find . -type f ! -name uninstall.exe | sort)" = "$staged" ] ||
     fail "the installed files differ from the zip's"
-log "installed silently: $(wc -l <<<"$staged") files, shortcut, uninstaller registered"
+log "installed silently: $(wc -l <<<"$staged") files; shortcuts and entry \"$name_ru\", starting in" \
+    "the program's folder; uninstaller registered"
+
+# Started from the Start-menu shortcut as Explorer starts it (in the shortcut's folder), "about" finds the installed readme.
+probe start "$(windows_path "$shortcut")" || fail "the Start-menu shortcut could not be started"
+about_opens_readme "from the Start-menu shortcut"
+wine taskkill /f /im rescuers.exe >/dev/null || fail "the program could not be ended"
+poll 10 window_gone "$caption" || fail "the program started from the shortcut did not end"
+
+# The installer's pages, gone through with Enter as a user would (over the installation): the
+# last one offers to start the program, ticked, and its button starts it in its folder.
+version=$(basename "$setup" | sed 's/^rescuers-\(.*\)-setup\.exe$/\1/')
+setup_caption="Установка $name_ru $version " # NSIS's Russian caption ends in a space
+wine "$setup" &
+setup_pid=$!
+for button in "Принимаю" "Установить"; do
+    probe control "$setup_caption" "$button" 30 >/dev/null ||
+        fail "the installer \"$setup_caption\" shows no page with \"$button\""
+    key Return
+done
+run_box="Запустить $name_ru $version"
+state=$(probe control "$setup_caption" "$run_box" 60) ||
+    fail "the installer's last page offers no \"$run_box\""
+[ "$state" = checked ] || fail "\"$run_box\" on the last page is $state"
+key Return
+wait "$setup_pid" || fail "the installer ended with a failure"
+about_opens_readme "started by the installer's last page"
+wine taskkill /f /im rescuers.exe >/dev/null || fail "the program could not be ended"
+poll 10 window_gone "$caption" || fail "the program started by the installer did not end"
 
 wine "$installed/uninstall.exe" /S || fail "the silent uninstallation failed"
 # The uninstaller copies itself away and works from there: its end is the folder's end.
 poll 60 test ! -e "$installed" || fail "the uninstaller left $installed: $(ls -A "$installed")"
-[ ! -e "$shortcut" ] || fail "the uninstaller left the shortcut"
+[ ! -e "$shortcut" ] || fail "the uninstaller left the Start-menu shortcut"
+[ ! -e "$desktop_shortcut" ] || fail "the uninstaller left the desktop shortcut"
 if wine reg query "$key_path" >/dev/null 2>&1; then fail "the uninstaller left $key_path"; fi
-log "the uninstaller removed the files, the shortcut and its registration"
+log "the uninstaller removed the files, the shortcuts and its registration"
 
-# ---- 7. At 200 % ----------------------------------------------------------------------------
+# ---- 8. At 200 % ----------------------------------------------------------------------------
 # The desktop's dots per inch are read when Wine starts: every Wine process ends first.
 WINEPREFIX="$RESCUERS_WINEPREFIX" /usr/lib/wine/wineserver -k 2>/dev/null || true
 WINEPREFIX="$RESCUERS_WINEPREFIX" /usr/lib/wine/wineserver -w ||

@@ -11,6 +11,17 @@
 //   wine_probe gone TITLE SECONDS       waits until no message box with this title is left
 //   wine_probe decimal SYMBOL           sets the user's decimal symbol and tells every window
 //                                       (WM_SETTINGCHANGE with "intl")
+//   wine_probe text CAPTION SECONDS     waits for a visible window with this caption and prints
+//                                       the text of its first edit control (a text editor's)
+//   wine_probe control CAPTION TEXT SECONDS
+//                                       waits for a visible control with this text (its access
+//                                       key's "&" left out) in the window with this caption and
+//                                       prints "checked" or "unchecked" for a check box, else
+//                                       "shown"
+//   wine_probe shortcut PATH            prints a shortcut's target, then its working folder
+//                                       ("Start in"), one a line
+//   wine_probe start PATH               starts a shortcut's target in its working folder, as
+//                                       Explorer does when the shortcut is double-clicked
 // Texts are UTF-8 on standard output; the status is 0 when it found what it waited for.
 // Every place and size is in the screen's pixels, at any scale of the desktop: the probe is
 // aware of each monitor's dots per inch, and so the system does not scale what it reads.
@@ -19,6 +30,8 @@
 #include <cstdio>
 #include <cwchar>
 #include <shellapi.h>
+#include <shlguid.h>
+#include <shobjidl.h>
 #include <string>
 
 namespace {
@@ -111,6 +124,114 @@ void DescribeBox(HWND box) {
     std::printf("%s\n%s\n", icon.c_str(), Utf8(text).c_str());
 }
 
+// The text of the window's first edit control, asked for across processes as another program
+// would (WM_GETTEXT is carried between processes by the system).
+bool PrintEditText(HWND window) {
+    HWND edit = ::FindWindowExW(window, nullptr, L"Edit", nullptr);
+    if (edit == nullptr) {
+        return false;
+    }
+    DWORD_PTR length = 0;
+    if (!::SendMessageTimeoutW(edit, WM_GETTEXTLENGTH, 0, 0, SMTO_ABORTIFHUNG, 5000, &length)) {
+        return false;
+    }
+    std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
+    DWORD_PTR got = 0;
+    if (!::SendMessageTimeoutW(edit, WM_GETTEXT, text.size(), reinterpret_cast<LPARAM>(text.data()),
+                               SMTO_ABORTIFHUNG, 5000, &got)) {
+        return false;
+    }
+    text.resize(static_cast<std::size_t>(got));
+    std::fputs(Utf8(text).c_str(), stdout);
+    return true;
+}
+
+struct ControlSearch {
+    std::wstring text;
+    HWND found = nullptr;
+};
+
+BOOL CALLBACK VisitControl(HWND control, LPARAM data) {
+    auto* search = reinterpret_cast<ControlSearch*>(data);
+    std::wstring text = TextOf(control);
+    std::erase(text, L'&');
+    if (::IsWindowVisible(control) && text == search->text) {
+        search->found = control;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+// Waits for a visible control with this text among the window's descendants (an installer's
+// pages are dialogs inside its window) and prints what it is.
+bool DescribeControl(const std::wstring& caption, const std::wstring& text, double seconds) {
+    const ULONGLONG deadline = ::GetTickCount64() + static_cast<ULONGLONG>(seconds * 1000);
+    for (;;) {
+        if (HWND window = Find(caption, false)) {
+            ControlSearch search{text, nullptr};
+            ::EnumChildWindows(window, &VisitControl, reinterpret_cast<LPARAM>(&search));
+            if (search.found != nullptr) {
+                const LONG_PTR type = ::GetWindowLongPtrW(search.found, GWL_STYLE) & BS_TYPEMASK;
+                const bool checkBox = ClassOf(search.found) == L"Button" &&
+                                      (type == BS_CHECKBOX || type == BS_AUTOCHECKBOX);
+                const LRESULT state = ::SendMessageW(search.found, BM_GETCHECK, 0, 0);
+                std::puts(!checkBox ? "shown" : state == BST_CHECKED ? "checked" : "unchecked");
+                return true;
+            }
+        }
+        if (::GetTickCount64() > deadline) {
+            return false;
+        }
+        ::Sleep(50);
+    }
+}
+
+// A shortcut as the shell's own link object reads it: its target, arguments and working folder.
+struct Shortcut {
+    wchar_t target[MAX_PATH] = {};
+    wchar_t arguments[MAX_PATH] = {};
+    wchar_t folder[MAX_PATH] = {};
+};
+
+bool ReadShortcut(const std::wstring& path, Shortcut& shortcut) {
+    bool read = false;
+    IShellLinkW* link = nullptr;
+    if (SUCCEEDED(::CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER,
+                                     IID_IShellLinkW, reinterpret_cast<void**>(&link)))) {
+        IPersistFile* file = nullptr;
+        if (SUCCEEDED(link->QueryInterface(IID_IPersistFile, reinterpret_cast<void**>(&file)))) {
+            read = SUCCEEDED(file->Load(path.c_str(), STGM_READ)) &&
+                   SUCCEEDED(link->GetPath(shortcut.target, MAX_PATH, nullptr, SLGP_RAWPATH)) &&
+                   SUCCEEDED(link->GetArguments(shortcut.arguments, MAX_PATH)) &&
+                   SUCCEEDED(link->GetWorkingDirectory(shortcut.folder, MAX_PATH));
+            file->Release();
+        }
+        link->Release();
+    }
+    return read;
+}
+
+// "shortcut": the target and the working folder, one a line. "start": the target started in
+// the working folder, as Explorer does when the shortcut is double-clicked (Wine's shell runs
+// no shortcut itself).
+bool UseShortcut(const std::wstring& path, bool start) {
+    if (FAILED(::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED))) {
+        return false;
+    }
+    Shortcut shortcut;
+    bool done = ReadShortcut(path, shortcut);
+    if (done && start) {
+        const auto result = reinterpret_cast<INT_PTR>(
+            ::ShellExecuteW(nullptr, nullptr, shortcut.target, shortcut.arguments,
+                            shortcut.folder[0] != 0 ? shortcut.folder : nullptr, SW_SHOWNORMAL));
+        done = result > 32;
+    } else if (done) {
+        std::printf("%s\n%s\n", Utf8(shortcut.target).c_str(), Utf8(shortcut.folder).c_str());
+    }
+    ::CoUninitialize();
+    return done;
+}
+
 } // namespace
 
 int main() {
@@ -118,7 +239,9 @@ int main() {
     int count = 0;
     wchar_t** arguments = ::CommandLineToArgvW(::GetCommandLineW(), &count);
     if (arguments == nullptr || count < 3) {
-        std::fputs("usage: wine_probe window|client|box|press|gone|decimal ...\n", stderr);
+        std::fputs("usage: wine_probe "
+                   "window|client|box|press|gone|decimal|text|control|shortcut|start ...\n",
+                   stderr);
         return 2;
     }
     const std::wstring command = arguments[1];
@@ -186,6 +309,20 @@ int main() {
         ::SendMessageTimeoutW(HWND_BROADCAST, WM_SETTINGCHANGE, 0,
                               reinterpret_cast<LPARAM>(L"intl"), SMTO_ABORTIFHUNG, 5000, &result);
         return 0;
+    }
+    if (command == L"text") {
+        HWND window = WaitFor(subject, false, seconds);
+        return window != nullptr && PrintEditText(window) ? 0 : 1;
+    }
+    if (command == L"control" && count > 3) {
+        const double wait = count > 4 ? std::wcstod(arguments[4], nullptr) : 10;
+        return DescribeControl(subject, arguments[3], wait) ? 0 : 1;
+    }
+    if (command == L"shortcut") {
+        return UseShortcut(subject, false) ? 0 : 1;
+    }
+    if (command == L"start") {
+        return UseShortcut(subject, true) ? 0 : 1;
     }
     std::fputs("wine_probe: unknown command\n", stderr);
     return 2;

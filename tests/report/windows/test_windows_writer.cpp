@@ -4,14 +4,16 @@
 #include <windows.h>
 
 #include <filesystem>
+#include <future>
 #include <gtest/gtest.h>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "report/InOutError.h"
 #include "report/Report.h"
-#include "report/WindowsErrors.h"
+#include "report/win/WindowsErrors.h"
 
 namespace {
 
@@ -203,54 +205,144 @@ TEST_F(WindowsWriter, RefusalsCarryTheSystemsCodeAndLeaveTheFolderAsItWas) {
     EXPECT_EQ(folder.Names(), before);
 }
 
+// Another program holding a file open (hold_file.exe beside this test), until this ends.
+class HeldFile {
+public:
+    // `sharing`: the holder writes and lets others read and write too, as a second writer
+    // would; else it shares the file with nobody.
+    HeldFile(const fs::path& path, bool sharing) {
+        wchar_t self[MAX_PATH + 1];
+        const DWORD length = ::GetModuleFileNameW(nullptr, self, MAX_PATH + 1);
+        const fs::path holder =
+            fs::path(std::wstring(self, length)).parent_path() / L"hold_file.exe";
+        SECURITY_ATTRIBUTES inherit{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
+        HANDLE childIn = nullptr, childOut = nullptr;
+        if (!::CreatePipe(&childIn, &toChild_, &inherit, 0) ||
+            !::CreatePipe(&fromChild_, &childOut, &inherit, 0)) {
+            return;
+        }
+        ::SetHandleInformation(toChild_, HANDLE_FLAG_INHERIT, 0);
+        ::SetHandleInformation(fromChild_, HANDLE_FLAG_INHERIT, 0);
+        STARTUPINFOW start{};
+        start.cb = sizeof start;
+        start.dwFlags = STARTF_USESTDHANDLES;
+        start.hStdInput = childIn;
+        start.hStdOutput = childOut;
+        start.hStdError = ::GetStdHandle(STD_ERROR_HANDLE);
+        std::wstring command = L"\"" + holder.wstring() + L"\" \"" + path.wstring() + L"\"" +
+                               (sharing ? L" sharing" : L"");
+        started_ = ::CreateProcessW(nullptr, command.data(), nullptr, nullptr, TRUE, 0, nullptr,
+                                    nullptr, &start, &child_) != 0;
+        ::CloseHandle(childIn);
+        ::CloseHandle(childOut);
+        // The holder says when it has the file.
+        char said[8] = {};
+        DWORD read = 0;
+        held_ = started_ && ::ReadFile(fromChild_, said, 4, &read, nullptr) &&
+                std::string(said, read) == "held";
+    }
+    ~HeldFile() {
+        ::CloseHandle(toChild_); // the holder lets go
+        if (started_) {
+            ::WaitForSingleObject(child_.hProcess, INFINITE);
+            ::CloseHandle(child_.hProcess);
+            ::CloseHandle(child_.hThread);
+        }
+        ::CloseHandle(fromChild_);
+    }
+    HeldFile(const HeldFile&) = delete;
+    HeldFile& operator=(const HeldFile&) = delete;
+
+    bool Held() const { return held_; }
+
+private:
+    HANDLE toChild_ = nullptr;
+    HANDLE fromChild_ = nullptr;
+    PROCESS_INFORMATION child_{};
+    bool started_ = false;
+    bool held_ = false;
+};
+
 // Another program holds the file open and shares it with nobody.
 TEST_F(WindowsWriter, AFileAnotherProgramHoldsIsIoError32AndKeepsItsBytes) {
     const fs::path path = folder / L"held.txt";
     WriteBytes(path, "old bytes");
-
-    wchar_t self[MAX_PATH + 1];
-    const DWORD length = ::GetModuleFileNameW(nullptr, self, MAX_PATH + 1);
-    const fs::path holder = fs::path(std::wstring(self, length)).parent_path() / L"hold_file.exe";
-
-    SECURITY_ATTRIBUTES inherit{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
-    HANDLE childIn = nullptr, toChild = nullptr, fromChild = nullptr, childOut = nullptr;
-    ASSERT_TRUE(::CreatePipe(&childIn, &toChild, &inherit, 0));
-    ASSERT_TRUE(::CreatePipe(&fromChild, &childOut, &inherit, 0));
-    ::SetHandleInformation(toChild, HANDLE_FLAG_INHERIT, 0);
-    ::SetHandleInformation(fromChild, HANDLE_FLAG_INHERIT, 0);
-    STARTUPINFOW start{};
-    start.cb = sizeof start;
-    start.dwFlags = STARTF_USESTDHANDLES;
-    start.hStdInput = childIn;
-    start.hStdOutput = childOut;
-    start.hStdError = ::GetStdHandle(STD_ERROR_HANDLE);
-    std::wstring command = L"\"" + holder.wstring() + L"\" \"" + path.wstring() + L"\"";
-    PROCESS_INFORMATION child{};
-    ASSERT_TRUE(::CreateProcessW(nullptr, command.data(), nullptr, nullptr, TRUE, 0, nullptr,
-                                 nullptr, &start, &child))
-        << ::GetLastError();
-    ::CloseHandle(childIn);
-    ::CloseHandle(childOut);
-
-    // The holder says when it has the file.
-    char said[8] = {};
-    DWORD read = 0;
-    ASSERT_TRUE(::ReadFile(fromChild, said, 4, &read, nullptr));
-    ASSERT_EQ(std::string(said, read), "held");
-
-    const std::optional<Failure> failure = SaveFails(path, kText);
-
-    ::CloseHandle(toChild); // the holder lets go
-    ::WaitForSingleObject(child.hProcess, INFINITE);
-    ::CloseHandle(child.hProcess);
-    ::CloseHandle(child.hThread);
-    ::CloseHandle(fromChild);
-
+    std::optional<Failure> failure;
+    {
+        const HeldFile held(path, false);
+        ASSERT_TRUE(held.Held());
+        failure = SaveFails(path, kText);
+    }
     ASSERT_TRUE(failure.has_value());
     EXPECT_EQ(failure->code, 32);
     EXPECT_EQ(failure->message, "I/O error 32");
     EXPECT_EQ(ReadBytes(path), "old bytes");
     EXPECT_EQ(folder.Names(), std::vector<std::wstring>{L"held.txt"});
+}
+
+// A file written in place shares it for reading only: a writer is refused while the writing
+// lasts. The system weighs share modes both ways, so a writer already there that shares
+// everything (as a second save would) refuses the writing in place just the same: I/O error
+// 32, the bytes kept.
+TEST_F(WindowsWriter, AFileWrittenInPlaceAdmitsNoSecondWriter) {
+    const fs::path path = folder / L"report.txt";
+    const fs::path other = folder / L"other name.txt";
+    WriteBytes(path, "old bytes");
+    if (!::CreateHardLinkW(other.c_str(), path.c_str(), nullptr)) {
+        GTEST_SKIP() << "no hard links here (error " << ::GetLastError() << ")";
+    }
+    std::optional<Failure> failure;
+    {
+        const HeldFile writer(path, true);
+        ASSERT_TRUE(writer.Held());
+        failure = SaveFails(path, kText);
+    }
+    ASSERT_TRUE(failure.has_value()) << "written in place beside another writer";
+    EXPECT_EQ(failure->code, 32);
+    EXPECT_EQ(ReadBytes(path), "old bytes");
+    EXPECT_EQ(ReadBytes(other), "old bytes");
+}
+
+// Two saves of different texts to one file written in place, started at the same instant,
+// many times: the file holds one of the texts whole every time; a save that found the other
+// at work says I/O error 32.
+TEST_F(WindowsWriter, TwoSavesInPlaceAtOnceLeaveOneWholeText) {
+    const fs::path path = folder / L"report.txt";
+    const fs::path other = folder / L"other name.txt";
+    WriteBytes(path, std::string(300, 'o'));
+    if (!::CreateHardLinkW(other.c_str(), path.c_str(), nullptr)) {
+        GTEST_SKIP() << "no hard links here (error " << ::GetLastError() << ")";
+    }
+    const std::string texts[2] = {kText + kText + kText, "short\r\n"};
+    int refused = 0;
+    for (int round = 0; round < 100 && !HasFailure(); ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        WriteBytes(path, std::string(300, 'o'));
+        std::promise<void> go;
+        const std::shared_future<void> start = go.get_future().share();
+        std::optional<Failure> outcome[2];
+        std::thread savers[2];
+        for (int i = 0; i < 2; ++i) {
+            savers[i] = std::thread([&, i] {
+                start.wait();
+                outcome[i] = SaveFails(path, texts[i]);
+            });
+        }
+        go.set_value(); // both at once
+        for (std::thread& saver : savers) {
+            saver.join();
+        }
+        for (const std::optional<Failure>& failure : outcome) {
+            EXPECT_TRUE(!failure || failure->code == 32) << failure->message;
+        }
+        ASSERT_TRUE(!outcome[0] || !outcome[1]) << "both saves failed";
+        const std::optional<std::string> file = ReadBytes(path);
+        EXPECT_TRUE((!outcome[0] && file == texts[0]) || (!outcome[1] && file == texts[1]))
+            << (file ? file->size() : 0) << " bytes that no save that saved wrote whole";
+        EXPECT_EQ(folder.Names(), (std::vector<std::wstring>{L"other name.txt", L"report.txt"}));
+        refused += outcome[0] || outcome[1] ? 1 : 0;
+    }
+    RecordProperty("refused", refused);
 }
 
 // A full disk: RESCUERS_FULL_DISK names a folder on a small file system (a tmpfs that CTest

@@ -1,4 +1,4 @@
-#include "report/WindowsErrors.h"
+#include "report/win/WindowsErrors.h"
 
 #include <windows.h>
 
