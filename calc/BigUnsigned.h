@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "calc/Bits.h"
+#include "calc/BitOperations.h"
 
 namespace calc {
 

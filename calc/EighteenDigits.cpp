@@ -12,7 +12,7 @@
 #include <cassert>
 
 #include "calc/BigUnsigned.h"
-#include "calc/Bits.h"
+#include "calc/BitOperations.h"
 
 namespace calc::detail {
 namespace {

@@ -14,7 +14,7 @@
 #include <bit>
 #include <cstdint>
 
-#include "calc/Bits.h"
+#include "calc/BitOperations.h"
 
 namespace calc {
 
@@ -88,7 +88,7 @@ public:
 
     // Exact; denormal doubles are normal numbers here.
     constexpr SoftExtended(double value) { // NOLINT: converts implicitly, as long double does
-        const auto bits = std::bit_cast<std::uint64_t>(value);
+        const auto bits = calc::bit_cast<std::uint64_t>(value);
         const bool negative = (bits >> 63) != 0;
         const int biased = static_cast<int>((bits >> 52) & 0x7ff);
         const std::uint64_t fraction = bits & ((std::uint64_t{1} << 52) - 1);
@@ -216,31 +216,31 @@ public:
     constexpr explicit operator double() const {
         const std::uint64_t sign = Negative() ? std::uint64_t{1} << 63 : 0;
         if (IsNaN()) {
-            return std::bit_cast<double>(sign | (std::uint64_t{0x7ff8} << 48) |
-                                         ((significand_ >> 11) & ((std::uint64_t{1} << 52) - 1)));
+            return calc::bit_cast<double>(sign | (std::uint64_t{0x7ff8} << 48) |
+                                          ((significand_ >> 11) & ((std::uint64_t{1} << 52) - 1)));
         }
         if (IsInfinite()) {
-            return std::bit_cast<double>(sign | (std::uint64_t{0x7ff} << 52));
+            return calc::bit_cast<double>(sign | (std::uint64_t{0x7ff} << 52));
         }
         if (IsZero()) {
-            return std::bit_cast<double>(sign);
+            return calc::bit_cast<double>(sign);
         }
         const extended_detail::Rounded r =
             extended_detail::Round(significand_, LastBit(), false, 53, -1074);
         const std::uint64_t s = r.significand;
         const int last = r.last;
         if (s == 0) {
-            return std::bit_cast<double>(sign);
+            return calc::bit_cast<double>(sign);
         }
         if ((s >> 52) == 0) { // denormal
-            return std::bit_cast<double>(sign | s);
+            return calc::bit_cast<double>(sign | s);
         }
         const int biased = last + 1075;
         if (biased >= 0x7ff) {
-            return std::bit_cast<double>(sign | (std::uint64_t{0x7ff} << 52));
+            return calc::bit_cast<double>(sign | (std::uint64_t{0x7ff} << 52));
         }
-        return std::bit_cast<double>(sign | (static_cast<std::uint64_t>(biased) << 52) |
-                                     (s & ((std::uint64_t{1} << 52) - 1)));
+        return calc::bit_cast<double>(sign | (static_cast<std::uint64_t>(biased) << 52) |
+                                      (s & ((std::uint64_t{1} << 52) - 1)));
     }
 
     // IEEE comparison: a NaN is unordered, +0 equals -0.

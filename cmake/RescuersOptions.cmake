@@ -33,8 +33,9 @@ target_compile_definitions(rescuers_options INTERFACE QT_DISABLE_DEPRECATED_UP_T
 
 # Debian's default hardening for optimised builds: stack protection and the checked variants of
 # the C library's string and memory functions. (Binding every symbol at start-up is not among
-# Debian's defaults, and it would slow each start of the window: it stays off.)
-if(NOT RESCUERS_SANITIZE AND NOT RESCUERS_BUILD_FUZZERS)
+# Debian's defaults, and it would slow each start of the window: it stays off.) Emscripten's C
+# library has neither: WebAssembly keeps return addresses out of reach of memory anyway.
+if(NOT RESCUERS_SANITIZE AND NOT RESCUERS_BUILD_FUZZERS AND NOT EMSCRIPTEN)
     target_compile_options(rescuers_options INTERFACE -fstack-protector-strong)
     target_compile_definitions(rescuers_options INTERFACE
                                $<$<CONFIG:Release,RelWithDebInfo,MinSizeRel>:_FORTIFY_SOURCE=2>)

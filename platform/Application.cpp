@@ -4,6 +4,7 @@
 #include <QFileInfo>
 
 #include "platform/Services.h"
+#include "windowrules/ErrorBox.h"
 
 namespace platform {
 
@@ -23,15 +24,9 @@ QString ApplicationTitle() {
     return ApplicationTitleFromPath(QCoreApplication::applicationFilePath());
 }
 
-QString ErrorBoxText(const QString& message) {
-    if (!message.isEmpty() && message.back().unicode() > u'.') {
-        return message + QLatin1Char('.');
-    }
-    return message;
-}
-
 void ShowException(Services& services, QWidget* owner, const std::exception& error) {
-    services.ShowErrorBox(owner, ApplicationTitle(), ErrorBoxText(QString::fromUtf8(error.what())));
+    services.ShowErrorBox(owner, ApplicationTitle(),
+                          QString::fromStdString(windowrules::ErrorBoxText(error.what())));
 }
 
 } // namespace platform

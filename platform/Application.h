@@ -23,10 +23,6 @@ QString ApplicationTitleFromPath(const QString& programPath);
 // The title of this run, from the running program's own file.
 QString ApplicationTitle();
 
-// The text of the error box: the message with a period appended when its last character has
-// a code above that of the period; an empty message stays empty.
-QString ErrorBoxText(const QString& message);
-
 // Shows the exception's message in the error box of `services`, owned by `owner` (the main
 // window; nullptr before there is one).
 void ShowException(Services& services, QWidget* owner, const std::exception& error);

@@ -7,16 +7,14 @@
 #include <QTranslator>
 #include <utility>
 
-#include "codepage/Cp1251.h"
+#include "windowrules/DecimalSeparator.h"
 
 namespace platform {
 
 char DecimalSeparatorOf(const QLocale& locale) {
     const QString symbol = locale.decimalPoint();
-    if (symbol.isEmpty()) {
-        return '.';
-    }
-    return codepage::UnicodeToCp1251(symbol.front().unicode()).value_or('.');
+    return windowrules::DecimalSeparatorOf({reinterpret_cast<const char16_t*>(symbol.utf16()),
+                                            static_cast<std::size_t>(symbol.size())});
 }
 
 LocaleWatcher::LocaleWatcher(QCoreApplication* application, std::function<QLocale()> settings)

@@ -20,8 +20,11 @@ LAYERS = {
     "codepage": set(),
     "calc": {"codepage"},
     "report": set(),
-    "platform": {"codepage"},
-    "ui": {"platform", "report", "calc", "codepage"},
+    "windowrules": {"calc", "codepage"},
+    "platform": {"windowrules", "codepage"},
+    "ui": {"windowrules", "platform", "report", "calc", "codepage"},
+    # The web edition's module: the shared rules and, of report/, the time-stamped name alone.
+    "web": {"windowrules", "report", "calc", "codepage"},
 }
 
 # Tests, benchmarks and fuzzers stand on the layer they try (None: nothing of ours). The headers
@@ -34,6 +37,7 @@ FOLDERS = {
     "tests/calc": "calc",
     "tests/proof": "calc",
     "tests/report": "report",
+    "tests/windowrules": "windowrules",
     "tests/platform": "platform",
     "tests/ui": "ui",
     "tests/e2e": "ui",
@@ -42,6 +46,7 @@ FOLDERS = {
     "bench/extended": "calc",
     "bench/startup": "calc",
     "fuzz/calc": "calc",
+    "fuzz/windowrules": "windowrules",
     "fuzz/platform": "platform",
     "fuzz/ui": "ui",
 }

@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
 # Builds the release twice, as differently as one machine allows, and compares every file:
 #     scripts/check_reproducible.sh [--only PARTS] [--reuse] [--work DIR] [--keep] [--build-qt]
-# PARTS as for scripts/release.sh ("source deb-amd64 deb-arm64 windows"; source is always made).
+# PARTS as for scripts/release.sh ("source deb-amd64 deb-arm64 windows web"; source is always
+# made).
 #
 # The first build: scripts/release.sh in this clone (or in this unpacked source tarball), umask
 # 022, C.UTF-8, UTC, this machine's host name and user, in fresh build folders (with --reuse: the
-# presets' own folders, build/ci, build/windows and build/arm64-deb, as CI leaves them).
+# presets' own folders, build/ci, build/windows, build/arm64-deb and build/web, as CI leaves
+# them).
 # The second build: scripts/release.sh in the first build's source tarball, unpacked under
 # another folder name and read through disorderfs (every folder listed in another order), with
 # its build folders elsewhere, a year later (faketime), in the time zone Pacific/Kiritimati
@@ -21,7 +23,7 @@ set -euo pipefail
 
 root="$(cd "$(dirname "$0")/.." && pwd)"
 cd "$root"
-only="source deb-amd64 deb-arm64 windows"
+only="source deb-amd64 deb-arm64 windows web"
 reuse=0
 keep=0
 build_qt=0

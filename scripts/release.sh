@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
 # Makes every download of one version in dist/, bit for bit the same on every run from the same
 # commit (and from the source tarball of that commit):
-#     scripts/release.sh [--dist DIR] [--build DIR] [--only "source deb-amd64 deb-arm64 windows"]
+#     scripts/release.sh [--dist DIR] [--build DIR]
+#                        [--only "source deb-amd64 deb-arm64 windows web"]
 #                        [--no-setup] [--jobs N]
 #   rescuers_<version>_amd64.deb   the Debian package (the `ci` preset's program, cpack)
 #   rescuers_<version>_arm64.deb   the same cross-built for arm64 (scripts/arm64-deb.sh)
 #   rescuers-<version>-win64.zip   the Windows program with its DLLs (scripts/windows-package.sh)
 #   rescuers-<version>-setup.exe   its installer
+#   rescuers-<version>-web.zip     the web edition's site (scripts/web.sh), for any static host
 #   rescuers-<version>.tar.gz      the source of the commit, with RELEASE (version, commit, time)
 #   SHA256SUMS                     over all of them
 # Signed when the settings name the keys (scripts/release-sign.sh, scripts/sign-code.sh):
@@ -15,7 +17,8 @@
 #   and the Windows programs Authenticode-signed (RESCUERS_SIGN_CODE_CERT, RESCUERS_SIGN_CODE_KEY)
 # The version is the CMake project's. Every time stamp is SOURCE_DATE_EPOCH: the commit's time
 # (from git, or from RELEASE in an unpacked source tarball). Builds go to the presets' folders
-# (build/ci, build/windows, build/arm64-deb), so a build that is there already is reused; --build
+# (build/ci, build/windows, build/arm64-deb, build/web), so a build that is there already is
+# reused; --build
 # puts them all under another folder. scripts/check_reproducible.sh runs this twice and compares.
 set -euo pipefail
 
@@ -23,7 +26,7 @@ root="$(cd "$(dirname "$0")/.." && pwd)"
 cd "$root"
 dist="$root/dist"
 build=""
-only="source deb-amd64 deb-arm64 windows"
+only="source deb-amd64 deb-arm64 windows web"
 setup=1
 jobs=2
 while [ $# -gt 0 ]; do
@@ -126,6 +129,25 @@ if wants windows; then
     made+=("rescuers-$version-win64.zip" "rescuers-$version-setup.exe")
 fi
 
+if wants web; then
+    echo "== the web edition: the rules' module, the page, and its site in a zip"
+    b="$(folder web)"
+    scripts/web.sh --build "$b" "$b/site" >/dev/null
+    set_version "$b"
+    name="rescuers-$version-web"
+    rm -rf "$b/release-zip"
+    mkdir -p "$b/release-zip"
+    cp -R "$b/site" "$b/release-zip/$name"
+    # One mode for folders and one for files, the commit's time, the members in one order and
+    # without the extra fields of owners and Unix time stamps; each member's time in UTC.
+    find "$b/release-zip" -type d -exec chmod 755 {} +
+    find "$b/release-zip" -type f -exec chmod 644 {} +
+    find "$b/release-zip" -exec touch -h -d "@$SOURCE_DATE_EPOCH" {} +
+    (cd "$b/release-zip" && find "$name" -print | LC_ALL=C sort |
+        TZ=UTC zip -q -X -@ "$dist/$name.zip")
+    made+=("$name.zip")
+fi
+
 if wants source; then
     echo "== the source tarball"
     if [ -z "$version" ]; then
@@ -144,9 +166,10 @@ if wants source; then
             "# there is no .git." "version=$version" "commit=$commit" \
             "source_date_epoch=$SOURCE_DATE_EPOCH" >"$stage/$name/RELEASE"
     else
-        # An unpacked tarball packs itself again: everything but what builds make.
+        # An unpacked tarball packs itself again: everything but what builds make and the
+        # page's npm packages (scripts/web.sh installs them).
         tar -c -C "$root" --exclude=./build --exclude=./dist --exclude=./.cache \
-            --exclude=__pycache__ . |
+            --exclude=./web/node_modules --exclude=__pycache__ . |
             tar -x -C "$stage/$name"
     fi
     if ! grep -qx "version=$version" "$stage/$name/RELEASE"; then

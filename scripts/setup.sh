@@ -7,18 +7,22 @@
 #                               machine, with the locales they run in (scripts/test.sh)
 #   scripts/setup.sh cross      and the cross builds: arm64 (compiler, emulator) and Windows
 #                               (mingw-w64, Wine, NSIS)
-#   scripts/setup.sh            all three (CI; the Windows program's tests need test and cross)
+#   scripts/setup.sh web        and the web edition (scripts/web.sh, scripts/run.sh web) and its
+#                               tests: emscripten, Node.js with npm and the page's npm packages
+#                               (web/package-lock.json), chromium
+#   scripts/setup.sh            all four (CI; the Windows program's tests need test and cross)
 # Tiers may be combined: scripts/setup.sh test cross.
 set -euo pipefail
-if [ $# -eq 0 ]; then set -- run test cross; fi
-tier_test=0 tier_cross=0
+if [ $# -eq 0 ]; then set -- run test cross web; fi
+tier_test=0 tier_cross=0 tier_web=0
 for tier in "$@"; do
     case "$tier" in
     run) ;; # in every tier
     test) tier_test=1 ;;
     cross) tier_cross=1 ;;
+    web) tier_web=1 ;;
     *)
-        echo "usage: $0 [run] [test] [cross]" >&2
+        echo "usage: $0 [run] [test] [cross] [web]" >&2
         exit 2
         ;;
     esac
@@ -82,6 +86,19 @@ if [ "$tier_cross" -eq 1 ]; then
     )
 fi
 
+# Tier web: the web edition's module, its page and their tests.
+if [ "$tier_web" -eq 1 ]; then
+    packages+=(
+        # the rules compiled to WebAssembly, and Node.js, which runs emscripten's tools, the
+        # page's build and the proof over every input on the module
+        emscripten nodejs python3
+        # the page's browser tests
+        chromium
+    )
+    # npm comes with Node.js from elsewhere; with Debian's, it is a package of its own.
+    if ! command -v npm >/dev/null; then packages+=(npm); fi
+fi
+
 missing=()
 for p in "${packages[@]}"; do
     if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
@@ -96,6 +113,16 @@ if [ "${#missing[@]}" -gt 0 ]; then
     echo "setup: installing ${missing[*]}"
     $SUDO apt-get update -qq
     DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
+
+# The page's npm packages, as web/package-lock.json pins them (again only when it changed).
+web="$(dirname "$0")/../web"
+if [ "$tier_web" -eq 1 ] && [ -f "$web/package-lock.json" ]; then
+    lock="$(cd "$web/.." && sha256sum web/package-lock.json)"
+    if [ "$(cat "$web/node_modules/.installed-lock" 2>/dev/null)" != "$lock" ]; then
+        (cd "$web" && npm ci --no-audit --no-fund --loglevel=error)
+        echo "$lock" >"$web/node_modules/.installed-lock"
+    fi
 fi
 
 # The tests run the window in Russian and English locales; a locale that is not generated

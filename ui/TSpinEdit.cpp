@@ -8,15 +8,22 @@
 #include <QStyle>
 #include <QToolButton>
 #include <limits>
+#include <string_view>
 #include <utility>
 
 #include "ui/Announcer.h"
 #include "ui/SpinEditParts.h"
 #include "ui/Texts.h"
+#include "windowrules/SpinField.h"
 
 namespace ui {
 
 namespace {
+
+// The field's text as the rules read it.
+std::u16string_view Utf16(const QString& text) {
+    return {reinterpret_cast<const char16_t*>(text.utf16()), static_cast<std::size_t>(text.size())};
+}
 
 // Width of the arrow buttons inside the field's frame.
 constexpr int kArrowWidth = 13;
@@ -100,7 +107,7 @@ int TSpinEdit::MaxLength() const {
 }
 
 std::int32_t TSpinEdit::Value() const {
-    return ReadInteger(edit_->text()).value_or(minValue_);
+    return windowrules::ReadValue(Utf16(edit_->text()), minValue_);
 }
 
 void TSpinEdit::SetValue(std::int32_t value) {
@@ -130,17 +137,12 @@ QToolButton* TSpinEdit::DownButton() const {
 }
 
 std::int32_t TSpinEdit::Clamp(std::int64_t value) const {
-    if (value < minValue_) {
-        return minValue_;
-    }
-    if (value > maxValue_) {
-        return maxValue_;
-    }
-    return static_cast<std::int32_t>(value);
+    return windowrules::Clamp(value, minValue_, maxValue_);
 }
 
 void TSpinEdit::Step(int direction) {
-    SetValue(Clamp(std::int64_t{Value()} + std::int64_t{direction} * increment_));
+    SetValue(
+        windowrules::Stepped(Utf16(edit_->text()), minValue_, maxValue_, increment_, direction));
 }
 
 void TSpinEdit::SetRepeatTimer(std::unique_ptr<RepeatTimer> timer) {
@@ -174,17 +176,6 @@ void TSpinEdit::resizeEvent(QResizeEvent* event) {
 
 // ---- Typing ----------------------------------------------------------------------------
 
-bool TSpinEdit::IsAcceptedCharacter(QChar typed, QChar decimalSeparator) {
-    const char16_t code = typed.unicode();
-    if (code == u'\r') {
-        return false;
-    }
-    if (code < 32 || code == u'+' || code == u'-' || (code >= u'0' && code <= u'9')) {
-        return true;
-    }
-    return typed == decimalSeparator;
-}
-
 namespace {
 
 // The character a key event types. With Ctrl held a letter types its control character
@@ -211,7 +202,8 @@ bool TSpinEdit::HandleKey(QKeyEvent* key) {
     bool refused = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
     const QString text = key->text();
     for (const QChar typed : text) {
-        if (!IsAcceptedCharacter(TypedCharacter(typed, key->modifiers()), DecimalSeparator())) {
+        if (!windowrules::IsAcceptedCharacter(TypedCharacter(typed, key->modifiers()).unicode(),
+                                              DecimalSeparator().unicode())) {
             refused = true;
         }
     }
@@ -287,11 +279,7 @@ QVariant TSpinEdit::inputMethodQuery(Qt::InputMethodQuery query) const {
 }
 
 std::optional<std::int32_t> TSpinEdit::Correction() const {
-    const std::int32_t value = Value();
-    if (Clamp(value) == value) {
-        return std::nullopt; // in range, or not a number: the text stays as it is
-    }
-    return Clamp(value);
+    return windowrules::Correction(Utf16(edit_->text()), minValue_, maxValue_);
 }
 
 // ---- The arrow buttons -----------------------------------------------------------------

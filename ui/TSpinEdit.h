@@ -16,8 +16,6 @@
 #include <memory>
 #include <optional>
 
-#include "ui/ReadInteger.h"
-
 class QLineEdit;
 class QToolButton;
 
@@ -65,6 +63,7 @@ public:
     std::int32_t MaxValue() const { return maxValue_; }
     void SetRange(std::int32_t minValue, std::int32_t maxValue);
     std::int32_t Increment() const { return increment_; }
+    void SetIncrement(std::int32_t increment) { increment_ = increment; }
     void SetMaxLength(int maxLength);
     int MaxLength() const;
 
@@ -90,10 +89,6 @@ public:
     // Where the accepted decimal separator comes from, asked at every keystroke; "." until
     // one is given.
     void SetDecimalSeparatorSource(std::function<QChar()> source);
-
-    // Whether a typed character gets into the text: "+", "-", digits, the decimal separator
-    // and control characters other than carriage return.
-    static bool IsAcceptedCharacter(QChar typed, QChar decimalSeparator);
 
     QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
 

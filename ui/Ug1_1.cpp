@@ -32,6 +32,7 @@
 #include "ui/TComboBox.h"
 #include "ui/TSpinEdit.h"
 #include "ui/Texts.h"
+#include "windowrules/ResultBox.h"
 
 // Made at build time from the SVG sources (ui/resources/Pictures.cmake).
 #include "RescuersPictures.h"
@@ -73,13 +74,14 @@ TForm1::~TForm1() = default;
 // the field's name and the labelled-by relation), its text box named alike. The labels have
 // no access keys, so the buddy changes nothing for the keyboard. A key the field refuses
 // sounds the beep; the separator it takes is the one in force at each keystroke.
-TSpinEdit* TForm1::MakeSpinEdit(QWidget* parent, QRect geometry, std::int32_t minValue,
-                                std::int32_t maxValue, std::int32_t value, QLabel* label) {
+TSpinEdit* TForm1::MakeSpinEdit(QWidget* parent, QRect geometry,
+                                const windowrules::TSpinFieldSettings& settings, QLabel* label) {
     auto* field = new TSpinEdit(parent);
     field->setGeometry(geometry);
-    field->SetRange(minValue, maxValue);
-    field->SetMaxLength(3);
-    field->SetValue(value);
+    field->SetRange(settings.MinValue, settings.MaxValue);
+    field->SetIncrement(settings.Increment);
+    field->SetMaxLength(settings.MaxLength);
+    field->SetValue(settings.Value);
     field->SetDecimalSeparatorSource([this] { return DecimalSeparatorInForce(); });
     connect(field, &TSpinEdit::KeyRefused, this, [this] { context_.services.Beep(); });
     label->setBuddy(field);
@@ -132,13 +134,10 @@ void TForm1::BuildLayout() {
     Memo1->setFocusPolicy(Qt::StrongFocus);
     Memo1->setAccessibleName(QString::fromUtf8(texts::kMemo1Name));
 
-    using calc::HumanHeightCmRange, calc::HumanMassKgRange, calc::HumanLoadKgRange;
-    SpinEdit1 = MakeSpinEdit(area, kSpinEdit1, HumanHeightCmRange.MinValue,
-                             HumanHeightCmRange.MaxValue, 150, Label1);
-    SpinEdit2 = MakeSpinEdit(area, kSpinEdit2, HumanMassKgRange.MinValue, HumanMassKgRange.MaxValue,
-                             60, Label2);
-    SpinEdit3 = MakeSpinEdit(area, kSpinEdit3, HumanLoadKgRange.MinValue, HumanLoadKgRange.MaxValue,
-                             25, Label3);
+    using windowrules::SpinFields;
+    SpinEdit1 = MakeSpinEdit(area, kSpinEdit1, SpinFields[0], Label1);
+    SpinEdit2 = MakeSpinEdit(area, kSpinEdit2, SpinFields[1], Label2);
+    SpinEdit3 = MakeSpinEdit(area, kSpinEdit3, SpinFields[2], Label3);
 
     BitBtn1 = new QPushButton(QString::fromUtf8(texts::kBitBtn1Caption), area);
     BitBtn1->setGeometry(kBitBtn1);
@@ -307,8 +306,7 @@ void TForm1::Memo1Clear() {
 }
 
 void TForm1::Memo1Add(std::string_view line) {
-    memoText_.append(line);
-    memoText_.append("\r\n");
+    windowrules::AddResultLine(memoText_, line);
     Memo1->appendPlainText(QString::fromStdString(codepage::Cp1251ToUtf8(line)));
 }
 

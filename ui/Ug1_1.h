@@ -47,6 +47,7 @@
 
 #include "calc/Scaling.h"
 #include "ui/Context.h"
+#include "windowrules/SpinField.h"
 
 class QAction;
 class QLabel;
@@ -140,8 +141,8 @@ private:
 
     void BuildLayout();
     void BuildMenu();
-    TSpinEdit* MakeSpinEdit(QWidget* parent, QRect geometry, std::int32_t minValue,
-                            std::int32_t maxValue, std::int32_t value, QLabel* label);
+    TSpinEdit* MakeSpinEdit(QWidget* parent, QRect geometry,
+                            const windowrules::TSpinFieldSettings& settings, QLabel* label);
     bool HandleWindowKey(QWidget* control, QKeyEvent* key);
     // The decimal separator in force, as the spin fields compare typed characters with it.
     QChar DecimalSeparatorInForce() const;

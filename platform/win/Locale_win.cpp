@@ -9,8 +9,8 @@
 #include <string>
 #include <utility>
 
-#include "codepage/Cp1251.h"
 #include "platform/Locale.h"
+#include "windowrules/DecimalSeparator.h"
 
 namespace platform {
 namespace {
@@ -36,10 +36,9 @@ std::wstring UserDecimalSymbol() {
 // 1251 holds.
 char UserDecimalSeparator() {
     const std::wstring symbol = UserDecimalSymbol();
-    if (symbol.empty()) {
-        return '.';
-    }
-    return codepage::UnicodeToCp1251(static_cast<char32_t>(symbol.front())).value_or('.');
+    static_assert(sizeof(wchar_t) == sizeof(char16_t));
+    return windowrules::DecimalSeparatorOf(
+        {reinterpret_cast<const char16_t*>(symbol.data()), symbol.size()});
 }
 
 // Hears the system's broadcast of changed settings in the messages of the program's windows.

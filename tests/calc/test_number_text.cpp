@@ -9,7 +9,7 @@
 #include <string>
 #include <utility>
 
-#include "calc/Bits.h"
+#include "calc/BitOperations.h"
 #include "calc/EighteenDigits.h"
 #include "calc/NumberText.h"
 

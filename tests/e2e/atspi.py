@@ -44,7 +44,8 @@ import make_golden  # noqa: E402
 
 
 def read_texts():
-    """The window's own texts by their keys (tests/data/texts.txt, the words of ui/Texts.h)."""
+    """The window's own texts by their keys (tests/data/texts.txt, the words of
+    windowrules/Texts.h)."""
     path = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "data", "texts.txt")
     texts = {}
     with open(path, encoding="utf-8") as f:

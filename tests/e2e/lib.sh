@@ -64,6 +64,9 @@ e2e_cleanup() {
             fi
         done
     fi
+    # What a script starts beside these (the Wine tests' Wine server) it stops in e2e_on_exit,
+    # once the screen at a failure is kept.
+    if declare -F e2e_on_exit >/dev/null; then e2e_on_exit || true; fi
     local pid
     for pid in "$E2E_APP_PID" "$E2E_WM_PID" "$E2E_XVFB_PID"; do
         if [ -n "$pid" ] && kill -0 "$pid" 2>/dev/null; then
@@ -104,9 +107,9 @@ e2e_wait() {
     e2e_poll "$seconds" "$@" || e2e_fail "gave up after ${seconds}s waiting for: $what"
 }
 
-# A private X server on a free display (the server picks the number itself), with openbox,
-# which gives frames, the stay-on-top state and activation.
-e2e_start_x() {
+# e2e_start_xvfb [WIDTH HEIGHT]: a private X server on a free display (the server picks the
+# number itself), without a window manager.
+e2e_start_xvfb() {
     local width=${1:-1024} height=${2:-768}
     Xvfb -displayfd 3 -screen 0 "${width}x${height}x24" -nolisten tcp -noreset \
         3>"$E2E_TMP/display" >"$E2E_TMP/xvfb.log" 2>&1 &
@@ -114,6 +117,13 @@ e2e_start_x() {
     e2e_wait 15 "Xvfb to choose a display" grep -q '^[0-9]' "$E2E_TMP/display"
     export DISPLAY=":$(head -n1 "$E2E_TMP/display")"
     e2e_wait 15 "Xvfb to accept clients on $DISPLAY" xdpyinfo
+}
+
+# e2e_start_x [WIDTH HEIGHT]: the X server with openbox, which gives frames, the stay-on-top
+# state and activation.
+e2e_start_x() {
+    local width=${1:-1024} height=${2:-768}
+    e2e_start_xvfb "$width" "$height"
     HOME="$E2E_HOME" openbox --sm-disable >"$E2E_TMP/openbox.log" 2>&1 &
     E2E_WM_PID=$!
     e2e_wait 15 "openbox to manage $DISPLAY" e2e_has_wm

@@ -4,7 +4,8 @@
 E2E_TEXTS="$(dirname "${BASH_SOURCE[0]}")/../data/texts.txt"
 
 # e2e_text KEY: the window's text under KEY ("N3Caption"), as tests/data/texts.txt gives it
-# (the words of ui/Texts.h, which the ctest ui_test_texts keeps equal to the file).
+# (the words of windowrules/Texts.h, which the ctest windowrules_test_texts keeps equal to the
+# file).
 e2e_text() {
     local line text
     line=$(grep -m1 "^$1 \"" "$E2E_TEXTS") || {

@@ -1,5 +1,5 @@
-// The application object's rules that need no application: the title, the error box's text
-// and the decimal separator of a locale.
+// The application object's rules that need no application: the title and the decimal separator
+// of a locale.
 #include <QLocale>
 #include <QString>
 #include <gtest/gtest.h>
@@ -29,29 +29,6 @@ TEST(ApplicationTitle, IsTheFileNameCutAtTheFirstDotWithAllButTheFirstCharacterL
         SCOPED_TRACE(c.path);
         EXPECT_EQ(platform::ApplicationTitleFromPath(QString::fromUtf8(c.path)),
                   QString::fromUtf8(c.title));
-    }
-}
-
-TEST(ErrorBoxText, AppendsAPeriodOnlyAfterACharacterAboveThePeriod) {
-    struct Case {
-        const char* message;
-        const char* shown;
-    };
-    const std::vector<Case> cases = {
-        {"Integer overflow", "Integer overflow."},
-        {"I/O error 28", "I/O error 28."},
-        {"Done.", "Done."},
-        {"(see above)", "(see above)"},
-        {"Stop!", "Stop!"},
-        {"a,", "a,"},
-        {"trailing space ", "trailing space "},
-        {"dash-", "dash-"}, // '-' is 45, below the period
-        {"slash/", "slash/."},
-        {"", ""},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.message);
-        EXPECT_EQ(platform::ErrorBoxText(QString::fromUtf8(c.message)), QString::fromUtf8(c.shown));
     }
 }
 

@@ -17,7 +17,6 @@ if [ $# -ne 4 ]; then
     echo "usage: $0 <dist folder> <wine_probe.exe> <hostile_fp_launcher.exe> <hostile_fp_state.dll>" >&2
     exit 2
 fi
-name="test_wine_fp_state"
 source "$(dirname "$0")/wine_desktop.sh" "$1" "$2"
 launcher=$(realpath "$3")
 hook=$(realpath "$4")
@@ -43,49 +42,51 @@ start() {
     # program still finds every DLL of its own beside itself only.
     LC_ALL=ru_RU.UTF-8 RESCUERS_WINE_BARE=1 RESCUERS_TEST_FP_STATE="$1" \
         "$wine_run" "$launcher" "$(windows_path "$hook")" "$(windows_path "$program")" \
-        >"$tmp/rescuers.log" 2>&1 &
-    app_pid=$!
-    read -r x y w h < <(probe window "$caption" 90) ||
-        fail "no window captioned \"$caption\" appeared"
+        >"$E2E_TMP/rescuers.log" 2>&1 &
+    E2E_APP_PID=$!
+    read -r x y w h < <(probe window "$E2E_CAPTION" 90) ||
+        e2e_fail "no window captioned \"$E2E_CAPTION\" appeared"
     # The DLL is loaded by the hook's first call, in the program's main thread.
-    poll 30 grep -q "^hostile_fp_state: $1 (.*) in rescuers.exe" "$tmp/rescuers.log" ||
-        fail "the hook set no state in the program: $(cat "$tmp/rescuers.log")"
-    set_state=$(grep -m1 "^hostile_fp_state: $1 " "$tmp/rescuers.log" | sed 's/.*(\(.*\)) in .*/\1/')
-    main_thread=$(grep -m1 '^hostile_fp_launcher: hooked the main thread ' "$tmp/rescuers.log" |
+    e2e_poll 30 grep -q "^hostile_fp_state: $1 (.*) in rescuers.exe" "$E2E_TMP/rescuers.log" ||
+        e2e_fail "the hook set no state in the program: $(cat "$E2E_TMP/rescuers.log")"
+    set_state=$(grep -m1 "^hostile_fp_state: $1 " "$E2E_TMP/rescuers.log" | sed 's/.*(\(.*\)) in .*/\1/')
+    main_thread=$(grep -m1 '^hostile_fp_launcher: hooked the main thread ' "$E2E_TMP/rescuers.log" |
         tr -d '\r' | awk '{print $NF}')
-    [ -n "$main_thread" ] || fail "the launcher did not say which thread it hooked"
+    [ -n "$main_thread" ] || e2e_fail "the launcher did not say which thread it hooked"
     focus_window "$x" "$y" "$w"
 }
 
 # stop: Alt+F4 closes the program (given again if a loaded machine lost the key); the Wine
 # desktop stays for the next start.
-program_ended() { ! kill -0 "$app_pid" 2>/dev/null; }
 stop() {
-    local attempt
+    local pid=$E2E_APP_PID attempt
+    E2E_APP_PID="" # its ending is what is waited for now
     for attempt in 1 2 3; do
-        program_ended && break
+        e2e_process_ended "$pid" && break
         # After a message box that the probe closed, Wine leaves the keyboard elsewhere.
         xdotool mousemove $((dx + x + w / 2)) $((dy + y + h - 40)) click 1 ||
-            fail "the click into the result box could not be made"
+            e2e_fail "the click into the result box could not be made"
         key alt+F4
-        poll 10 program_ended && break
-        log "the program was not closed (attempt $attempt)"
+        e2e_poll 10 e2e_process_ended "$pid" && break
+        e2e_log "the program was not closed (attempt $attempt)"
     done
-    program_ended || fail "the program goes on running after Alt+F4"
-    wait "$app_pid" || fail "the program ended with status $? after Alt+F4"
-    app_pid=""
+    if ! e2e_process_ended "$pid"; then
+        E2E_APP_PID=$pid
+        e2e_fail "the program goes on running after Alt+F4"
+    fi
+    wait "$pid" || e2e_fail "the program ended with status $? after Alt+F4"
 }
 
 # calculate H M L: the three fields typed (from the result box, Tab goes to the height field,
 # then to the next field and at last to OK), then Enter on OK.
 calculate() {
     xdotool mousemove $((dx + x + w / 2)) $((dy + y + h - 40)) click 1 ||
-        fail "the click into the result box could not be made"
+        e2e_fail "the click into the result box could not be made"
     local value
     for value in "$@"; do
         key Tab
         key ctrl+a
-        xdotool type "$value" || fail "$value could not be typed"
+        xdotool type "$value" || e2e_fail "$value could not be typed"
     done
     key Tab
     key Return
@@ -96,46 +97,46 @@ quick_save() {
     key alt
     key Right Right Return
     local box
-    box=$(probe box "$title" 20) || fail "no confirmation box titled \"$title\""
+    box=$(probe box "$E2E_TITLE" 20) || e2e_fail "no confirmation box titled \"$E2E_TITLE\""
     [ "$(sed -n 2p <<<"$box")" = "$(e2e_text QuickSaved)$profile_windows" ] ||
-        fail "the confirmation says \"$(sed -n 2p <<<"$box")\", not the profile folder"
-    probe press "$title" 1 || fail "the confirmation's button could not be pressed"
-    probe gone "$title" 10 || fail "the confirmation did not close"
+        e2e_fail "the confirmation says \"$(sed -n 2p <<<"$box")\", not the profile folder"
+    probe press "$E2E_TITLE" 1 || e2e_fail "the confirmation's button could not be pressed"
+    probe gone "$E2E_TITLE" 10 || e2e_fail "the confirmation did not close"
     local file
-    file=$(ls "$profile_unix"/*.txt) || fail "no report in the profile"
-    [ "$(wc -l <<<"$file")" -eq 1 ] || fail "quick save made more than one file: $file"
+    file=$(ls "$profile_unix"/*.txt) || e2e_fail "no report in the profile"
+    [ "$(wc -l <<<"$file")" -eq 1 ] || e2e_fail "quick save made more than one file: $file"
     echo "$file"
 }
 
 # ---- Each state: the program started with the hook, each input calculated and saved --------
 for state in "${states[@]}"; do
     start "$state"
-    log "$state: $set_state set in the program, whose main thread is $main_thread"
+    e2e_log "$state: $set_state set in the program, whose main thread is $main_thread"
     enters=0
     for input in "${inputs[@]}"; do
         read -r hh mm ll <<<"$input"
         calculate "$hh" "$mm" "$ll"
         enters=$((enters + 1))
         file=$(quick_save)
-        golden "$hh" "$mm" "$ll" >"$tmp/expected.txt" ||
-            fail "tests/golden/calculations.tsv has no row for Chip $input with \",\""
-        if ! cmp "$file" "$tmp/expected.txt"; then
-            diff <(iconv -f CP1251 -t UTF-8 "$file") <(iconv -f CP1251 -t UTF-8 "$tmp/expected.txt") >&2 || true
-            fail "from $state the report for Chip $input differs from the golden row"
+        golden "$hh" "$mm" "$ll" >"$E2E_TMP/expected.txt" ||
+            e2e_fail "tests/golden/calculations.tsv has no row for Chip $input with \",\""
+        if ! cmp "$file" "$E2E_TMP/expected.txt"; then
+            diff <(iconv -f CP1251 -t UTF-8 "$file") <(iconv -f CP1251 -t UTF-8 "$E2E_TMP/expected.txt") >&2 || true
+            e2e_fail "from $state the report for Chip $input differs from the golden row"
         fi
         rm -f "$file"
-        log "$state: Chip $input gives the golden row"
+        e2e_log "$state: Chip $input gives the golden row"
     done
     # The read-back: Enter reached the application (on OK, and in the menu for each quick save)
     # in the hooked main thread, and each time in the state set.
-    tr -d '\r' <"$tmp/rescuers.log" >"$tmp/states.log"
-    at_enter=$(grep -c '^hostile_fp_state: Enter in thread ' "$tmp/states.log" || true)
+    tr -d '\r' <"$E2E_TMP/rescuers.log" >"$E2E_TMP/states.log"
+    at_enter=$(grep -c '^hostile_fp_state: Enter in thread ' "$E2E_TMP/states.log" || true)
     [ "$at_enter" -ge $((2 * ${#inputs[@]})) ] ||
-        fail "$state: the DLL saw Enter $at_enter times, fewer than it was pressed: $(cat "$tmp/states.log")"
-    wrong=$(grep '^hostile_fp_state: Enter in thread ' "$tmp/states.log" |
+        e2e_fail "$state: the DLL saw Enter $at_enter times, fewer than it was pressed: $(cat "$E2E_TMP/states.log")"
+    wrong=$(grep '^hostile_fp_state: Enter in thread ' "$E2E_TMP/states.log" |
         grep -v "^hostile_fp_state: Enter in thread $main_thread, in $set_state\$" || true)
-    [ -z "$wrong" ] || fail "$state: at Enter the main thread was not in $set_state: $wrong"
-    log "$state: read back in the main thread at each of the $at_enter Enter events: $set_state"
+    [ -z "$wrong" ] || e2e_fail "$state: at Enter the main thread was not in $set_state: $wrong"
+    e2e_log "$state: read back in the main thread at each of the $at_enter Enter events: $set_state"
     stop
 done
-log "PASS"
+wine_desktop_pass

@@ -1,6 +1,7 @@
-// Fuzzes the spin fields' reading rule (ui::ReadInteger) against a second, plainer reading of
-// the same rule written here: split the text into spaces, sign, base mark and digits, then let
-// the C library convert the digits. Every input is read twice, as UTF-8 and as Latin-1.
+// Fuzzes the spin fields' reading rule (windowrules::ReadInteger) against a second, plainer reading
+// of the same rule written here: split the text into spaces, sign, base mark and digits, then let
+// the C library convert the digits. Every input is read twice, as UTF-8 and as Latin-1 (with Qt's
+// decoders, as the window gets its texts).
 #include <QString>
 #include <cstdint>
 #include <cstdlib>
@@ -9,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-#include "ui/ReadInteger.h"
+#include "windowrules/ReadInteger.h"
 
 namespace {
 
@@ -60,19 +61,21 @@ std::optional<std::int32_t> ReferenceRead(std::u16string_view text) {
     return static_cast<std::int32_t>(value);
 }
 
+std::u16string_view Units(const QString& text) {
+    return {reinterpret_cast<const char16_t*>(text.utf16()), static_cast<std::size_t>(text.size())};
+}
+
 void Check(const QString& text) {
-    const std::optional<std::int32_t> read = ui::ReadInteger(text);
-    const std::u16string units(reinterpret_cast<const char16_t*>(text.utf16()),
-                               static_cast<std::size_t>(text.size()));
-    if (read != ReferenceRead(units)) {
+    const std::optional<std::int32_t> read = windowrules::ReadInteger(Units(text));
+    if (read != ReferenceRead(Units(text))) {
         std::abort();
     }
     // Leading spaces never matter.
-    if (ui::ReadInteger(QStringLiteral("  ") + text) != read) {
+    if (windowrules::ReadInteger(Units(QStringLiteral("  ") + text)) != read) {
         std::abort();
     }
     // A number written back in plain decimal reads as itself.
-    if (read && ui::ReadInteger(QString::number(*read)) != read) {
+    if (read && windowrules::ReadInteger(Units(QString::number(*read))) != read) {
         std::abort();
     }
 }

@@ -1,4 +1,4 @@
-// The window's texts stand in ui/Texts.h for the code and the C++ tests and in
+// The window's texts stand in windowrules/Texts.h for the code and the C++ tests and in
 // tests/data/texts.txt for the end-to-end scripts: the two must say the same, key for key, so
 // that a text changed in one place only fails here, not in a script that waits for it.
 #include <gtest/gtest.h>
@@ -9,13 +9,13 @@
 #include <sstream>
 #include <string>
 
-#include "ui/Texts.h"
+#include "windowrules/Texts.h"
 
 #ifndef RESCUERS_TEXTS
 #error "RESCUERS_TEXTS must name tests/data/texts.txt"
 #endif
 #ifndef RESCUERS_TEXTS_HEADER
-#error "RESCUERS_TEXTS_HEADER must name ui/Texts.h"
+#error "RESCUERS_TEXTS_HEADER must name windowrules/Texts.h"
 #endif
 
 namespace {
@@ -58,7 +58,7 @@ std::map<std::string, std::string> DataFileTexts(const std::string& file) {
 
 TEST(WindowTexts, TheScriptsDataFileSaysWhatTheHeaderSays) {
     std::map<std::string, std::string> file = DataFileTexts(ReadFile(RESCUERS_TEXTS));
-    for (const ui::texts::TText& text : ui::texts::kTexts) {
+    for (const windowrules::texts::TText& text : windowrules::texts::kTexts) {
         const std::string key(text.Key);
         const auto found = file.find(key);
         if (found == file.end()) {
@@ -66,13 +66,13 @@ TEST(WindowTexts, TheScriptsDataFileSaysWhatTheHeaderSays) {
                           << text.Utf8 << "\"";
             continue;
         }
-        EXPECT_EQ(found->second, text.Utf8) << key << " differs: ui/Texts.h and " << RESCUERS_TEXTS
-                                            << " must give it the same words";
+        EXPECT_EQ(found->second, text.Utf8) << key << " differs: windowrules/Texts.h and "
+                                            << RESCUERS_TEXTS << " must give it the same words";
         file.erase(found);
     }
     for (const auto& [key, text] : file) {
         ADD_FAILURE() << RESCUERS_TEXTS << " has " << key
-                      << ", which ui/Texts.h kTexts lacks: add it there or remove it here";
+                      << ", which windowrules/Texts.h kTexts lacks: add it there or remove it here";
     }
 }
 
@@ -86,14 +86,14 @@ TEST(WindowTexts, EveryTextOfTheHeaderIsInItsTable) {
         ++constants;
         const std::string key = (*it)[1].str().substr(1);
         bool listed = false;
-        for (const ui::texts::TText& text : ui::texts::kTexts) {
+        for (const windowrules::texts::TText& text : windowrules::texts::kTexts) {
             listed = listed || text.Key == key;
         }
-        EXPECT_TRUE(listed) << "ui/Texts.h: " << (*it)[1] << " is not in kTexts under the key "
-                            << key;
+        EXPECT_TRUE(listed) << "windowrules/Texts.h: " << (*it)[1]
+                            << " is not in kTexts under the key " << key;
     }
-    EXPECT_EQ(constants, static_cast<int>(std::size(ui::texts::kTexts)))
-        << "ui/Texts.h: kTexts and the constants above it differ in number";
+    EXPECT_EQ(constants, static_cast<int>(std::size(windowrules::texts::kTexts)))
+        << "windowrules/Texts.h: kTexts and the constants above it differ in number";
 }
 
 } // namespace

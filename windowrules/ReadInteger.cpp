@@ -1,8 +1,9 @@
-#include "ui/ReadInteger.h"
+#include "windowrules/ReadInteger.h"
 
+#include <cstddef>
 #include <limits>
 
-namespace ui {
+namespace windowrules {
 namespace {
 
 int DigitValue(char16_t c, int base) {
@@ -18,15 +19,15 @@ int DigitValue(char16_t c, int base) {
     return -1;
 }
 
-bool IsHexMark(QChar c) {
+bool IsHexMark(char16_t c) {
     return c == u'x' || c == u'X';
 }
 
 } // namespace
 
-std::optional<std::int32_t> ReadInteger(const QString& text) {
-    const qsizetype size = text.size();
-    qsizetype i = 0;
+std::optional<std::int32_t> ReadInteger(std::u16string_view text) {
+    const std::size_t size = text.size();
+    std::size_t i = 0;
     while (i < size && text[i] == u' ') {
         ++i;
     }
@@ -51,7 +52,7 @@ std::optional<std::int32_t> ReadInteger(const QString& text) {
     constexpr std::int64_t kLimit = std::int64_t{std::numeric_limits<std::int32_t>::max()} + 1;
     std::int64_t magnitude = 0;
     for (; i < size; ++i) {
-        const int digit = DigitValue(text[i].unicode(), base);
+        const int digit = DigitValue(text[i], base);
         if (digit < 0) {
             return std::nullopt;
         }
@@ -67,4 +68,4 @@ std::optional<std::int32_t> ReadInteger(const QString& text) {
     return static_cast<std::int32_t>(value);
 }
 
-} // namespace ui
+} // namespace windowrules
