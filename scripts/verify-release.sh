@@ -161,7 +161,8 @@ for file in *.zip; do
         found=1
         authenticode "$program" "$file: ${program#"$inside"/}"
     done < <(find "$inside" -name '*.exe' | LC_ALL=C sort)
-    [ "$found" -eq 1 ] || fail "$file holds no .exe"
+    # The Windows zip holds the program; another zip (the web edition's) holds none.
+    [[ "$file" != *-win64.zip ]] || [ "$found" -eq 1 ] || fail "$file holds no .exe"
 done
 
 # The apt repository.
@@ -246,6 +247,7 @@ if [ "$rebuild" -eq 1 ]; then
         compgen -G 'rescuers_*_amd64.deb' >/dev/null && only+=" deb-amd64"
         compgen -G 'rescuers_*_arm64.deb' >/dev/null && only+=" deb-arm64"
         compgen -G '*.exe' >/dev/null && only+=" windows"
+        compgen -G '*-web.zip' >/dev/null && only+=" web"
     fi
     # The signatures of the programs packed inside the zip and the installer, for the fresh
     # build to attach (scripts/sign-code.sh).
