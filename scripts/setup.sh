@@ -82,6 +82,10 @@ if [ "$tier_cross" -eq 1 ]; then
         perl xmlstarlet
         # releases: builds varied and compared (disorderfs, faketime, diffoscope, reprotest)
         reprotest disorderfs faketime diffoscope-minimal
+        # signed releases: OpenPGP (gpg signs, sq checks as a user would), Authenticode
+        # (osslsigncode, openssl; 7zip reads the uninstaller out of an installer), the apt
+        # repository (apt-ftparchive) and its test in a fresh Debian root (debootstrap)
+        gnupg sq osslsigncode openssl 7zip apt-utils debootstrap
     )
 fi
 
