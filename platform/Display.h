@@ -39,9 +39,10 @@ DisplayChoice ChooseDisplay(const DisplayEnvironment& environment);
 // The environment of this process, with real connection attempts.
 DisplayEnvironment CurrentDisplayEnvironment();
 
-// Chooses the display for this process and sets QT_QPA_PLATFORM accordingly. Returns the
-// problem when there is none to use; nothing has been set then.
-QString PrepareDisplay();
+// Chooses the display for this process and sets QT_QPA_PLATFORM accordingly; returns empty.
+// When there is no display to use, returns the problem as a text for the user instead, and
+// sets nothing.
+QString PrepareDisplayOrProblem();
 
 // Gives a shown top-level window its icon name (the name task bars show for it) on every
 // protocol: Qt writes the modern property; on X11 the older WM_ICON_NAME is written too, for

@@ -11,10 +11,10 @@ namespace platform {
 // is set, not empty and absolute, else the home the password database gives the user (the
 // system's bytes, unchanged). It ends with the platform's separator; empty when no usable
 // folder is known.
-std::string RootFolderPath();
+std::string HomeFolderPath();
 
 // The same for display and the save dialog, which starts there.
-QString RootFolder();
+QString HomeFolder();
 
 // The process's current directory as the system reports it: no closing separator except at
 // the root of the file system. Empty when it has none (the folder was removed).
@@ -37,10 +37,10 @@ std::string NativePath(const QString& path);
 class Folders {
 public:
     virtual ~Folders() = default;
-    // Where quick save writes and the save dialog starts, as RootFolderPath() describes it,
-    // and the same for display and the dialog, as RootFolder() does.
-    virtual std::string RootFolderPath() const = 0;
-    virtual QString RootFolder() const = 0;
+    // Where quick save writes and the save dialog starts, as HomeFolderPath() describes it,
+    // and the same for display and the dialog, as HomeFolder() does.
+    virtual std::string HomeFolderPath() const = 0;
+    virtual QString HomeFolder() const = 0;
     // The current directory, as CurrentDirectory() describes it; the readme is looked for there.
     virtual QString CurrentDirectory() const = 0;
     // Moves the current directory; false when the system refuses.
@@ -50,8 +50,8 @@ public:
 // The system's folders: the functions above.
 class SystemFolders final : public Folders {
 public:
-    std::string RootFolderPath() const override { return platform::RootFolderPath(); }
-    QString RootFolder() const override { return platform::RootFolder(); }
+    std::string HomeFolderPath() const override { return platform::HomeFolderPath(); }
+    QString HomeFolder() const override { return platform::HomeFolder(); }
     QString CurrentDirectory() const override { return platform::CurrentDirectory(); }
     bool SetCurrentDirectory(const QString& path) override {
         return platform::SetCurrentDirectory(path);

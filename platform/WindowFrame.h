@@ -33,9 +33,19 @@ QRect CentredClientArea(QSize outer, QMargins frame);
 // on each side of the client area would make the outer size 2 screen pixels too wide).
 QMargins FrameInWindowPixels(QMargins screenPixels, qreal scale);
 
+// The frame that the outer size limits count with, for a frame stated in the screen's pixels
+// at `scale` screen pixels to the window's one. The limits were made for a frame drawn at the
+// window's scale. A window manager that scales its frame with the desktop (GNOME's and KDE's at
+// 200 %) states widths that are whole multiples of the scale: they count in the window's
+// pixels. One that draws its frame at one size whatever the scale (openbox; any, where only
+// Qt's own setting scales the program) states the widths of its frame at 100 %: they count as
+// they stand, so that the client area is the one at 100 % under that window manager, scaled,
+// with no band left empty below the layout. At 100 % both are the same.
+QMargins FrameForLimits(QMargins screenPixels, qreal scale);
+
 // The frame around a window as Qt knows it: the difference between its frame and client
 // geometry.
-QMargins QtFrame(const QWidget* window);
+QMargins FrameQtKnows(const QWidget* window);
 
 // The outer size, frame included, that a window takes inside a frame of the given widths.
 using OuterSizeRule = std::function<QSize(QMargins frame)>;
@@ -51,10 +61,11 @@ void PlaceCentred(QWidget* window, OuterSizeRule outerSize);
 // is put instead: the top-left corner of its frame.
 using DragSnapRule = std::function<QPoint(const QRect& frame)>;
 
-// Applies `snap` to every move of the window before it is carried out, the user's drag
-// included, where the system lets a program do so (Windows). Elsewhere it does nothing: on X11
-// the window manager moves a dragged window itself and tells of it afterwards, and the window
-// snaps once it has arrived. Lives as long as the window.
+// Applies `snap` to the user's drag of the window. Where the system lets a program adjust every
+// move before it is carried out (Windows), at each step. On X11 the window manager moves a
+// dragged window itself and may ignore the program's own moves until the drag ends: there the
+// rule is applied where the drag leaves the window, once the last button of the pointer is let
+// go of, and the window is moved there once. Lives as long as the window.
 void SnapWhileDragged(QWidget* window, DragSnapRule snap);
 
 } // namespace platform

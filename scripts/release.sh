@@ -11,6 +11,10 @@
 #   rescuers-<version>-web.zip     the web edition's site (scripts/web.sh), for any static host
 #   rescuers-<version>.tar.gz      the source of the commit, with RELEASE (version, commit, time)
 #   SHA256SUMS                     over all of them
+# Signed when the settings name the keys (scripts/release-sign.sh, scripts/sign-code.sh):
+#   SHA256SUMS.asc                 SHA256SUMS's OpenPGP signature (RESCUERS_SIGN_OPENPGP_KEY)
+#   apt/                           an apt repository of the .debs, signed with the same key
+#   and the Windows programs Authenticode-signed (RESCUERS_SIGN_CODE_CERT, RESCUERS_SIGN_CODE_KEY)
 # The version is the CMake project's. Every time stamp is SOURCE_DATE_EPOCH: the commit's time
 # (from git, or from RELEASE in an unpacked source tarball). Builds go to the presets' folders
 # (build/ci, build/windows, build/arm64-deb, build/web), so a build that is there already is
@@ -80,6 +84,8 @@ set_version() {
     version="$v"
 }
 
+# What the release signs, in one line; settings that name no file stop it here.
+scripts/release-sign.sh --announce
 rm -rf "$dist"
 mkdir -p "$dist"
 made=()
@@ -181,6 +187,13 @@ fi
 
 (cd "$dist" && sha256sum "${made[@]}" >SHA256SUMS)
 made+=(SHA256SUMS)
+scripts/release-sign.sh "$dist"
+if [ -f "$dist/SHA256SUMS.asc" ]; then
+    made+=(SHA256SUMS.asc)
+    if [ -d "$dist/apt" ]; then
+        mapfile -t -O "${#made[@]}" made < <(cd "$dist" && find apt -type f | LC_ALL=C sort)
+    fi
+fi
 
 scripts/check_versions.sh "$dist" "$version"
 

@@ -52,6 +52,9 @@ if [ "$tier_test" -eq 1 ]; then
         libgmp-dev
         # running the window (also on a headless machine) and driving it for real
         xvfb xauth xdotool wmctrl openbox x11-utils xclip
+        # GNOME's and KDE's window managers on X11 (KDE's with its own frame), for the window's
+        # tests under them
+        mutter kwin-x11 kwin-style-breeze
         locales util-linux python3 time
         # the save cases by hand: ACLs (setfacl, getfacl) and extended attributes (setfattr, getfattr)
         acl attr
@@ -79,6 +82,10 @@ if [ "$tier_cross" -eq 1 ]; then
         perl xmlstarlet
         # releases: builds varied and compared (disorderfs, faketime, diffoscope, reprotest)
         reprotest disorderfs faketime diffoscope-minimal
+        # signed releases: OpenPGP (gpg signs, sq checks as a user would), Authenticode
+        # (osslsigncode, openssl; 7zip reads the uninstaller out of an installer), the apt
+        # repository (apt-ftparchive) and its test in a fresh Debian root (debootstrap)
+        gnupg sq osslsigncode openssl 7zip apt-utils debootstrap
     )
 fi
 

@@ -21,6 +21,13 @@ rm -rf "$dist"
 mkdir -p "$dist"
 cmake --install "$build" --prefix "$stage" >/dev/null
 find "$stage" \( -name '*.exe' -o -name '*.dll' \) -exec x86_64-w64-mingw32-strip --strip-unneeded {} +
+# Authenticode-signed when the settings name a certificate (scripts/sign-code.sh): the program
+# before it is packed, the uninstaller as NSIS makes it, and the installer.
+sign=()
+if [ -n "${RESCUERS_SIGN_CODE_CERT:-}${RESCUERS_SIGN_CODE_ATTACH:-}" ]; then
+    sign=(-DSIGN="$root/scripts/sign-code.sh")
+    "$root/scripts/sign-code.sh" rescuers.exe "$stage/rescuers.exe"
+fi
 
 # One mode for folders and one for files, whatever the umask, and the commit's time.
 find "$stage" -type d -exec chmod 755 {} +
@@ -61,7 +68,10 @@ size_kb="$(find "$stage" -type f -printf '%s\n' | awk '{s += $1} END {printf "%d
 makensis -V2 -INPUTCHARSET UTF8 -DVERSION="$version" -DSTAGE="$stage" -DFILES="$files" \
     -DSIZE_KB="$size_kb" \
     -DICON="$build/ui/pictures/rescuers.ico" -DOUTFILE="$dist/rescuers-$version-setup.exe" \
-    "$root/packaging/windows/rescuers.nsi"
+    "${sign[@]}" "$root/packaging/windows/rescuers.nsi"
+if [ -n "${RESCUERS_SIGN_CODE_CERT:-}" ]; then
+    "$root/scripts/sign-code.sh" "rescuers-$version-setup.exe" "$dist/rescuers-$version-setup.exe"
+fi
 
 echo "$dist/$name.zip"
 echo "$dist/rescuers-$version-setup.exe"

@@ -35,7 +35,7 @@ void TForm1::N1Click(QObject* /*Sender*/) {
     // path confirmed last time.
     const platform::SaveFileRequest SaveDialog1{
         .title = QString::fromUtf8(texts::kSaveDialogTitle),
-        .folder = context_.folders.RootFolder(),
+        .folder = context_.folders.HomeFolder(),
         .fileName = QString::fromStdString(report::TimeStampName(context_.now())),
         .defaultSuffix = QStringLiteral("txt"),
         .nameFilters = {},
@@ -53,7 +53,7 @@ void TForm1::N1Click(QObject* /*Sender*/) {
 }
 
 void TForm1::N3Click(QObject* /*Sender*/) {
-    const std::string root = context_.folders.RootFolderPath();
+    const std::string root = context_.folders.HomeFolderPath();
     if (root.empty()) {
         // No home folder is known: a bare name would land in whatever folder is current.
         throw report::EInOutError(ENOENT, report::InOutErrorMessage(ENOENT));
@@ -63,7 +63,7 @@ void TForm1::N3Click(QObject* /*Sender*/) {
     // The confirmation names the folder the file went to, so that it can be found.
     context_.services.ShowMessageBox(this, platform::ApplicationTitle(),
                                      QString::fromUtf8(texts::kQuickSaved) +
-                                         FolderAsWritten(context_.folders.RootFolder()));
+                                         FolderAsWritten(context_.folders.HomeFolder()));
 }
 
 } // namespace ui

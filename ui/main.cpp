@@ -36,7 +36,7 @@ int main(int argc, char* argv[]) {
     // Without a display there is no window to show: one line says so, and the run ends.
     const QString title =
         platform::ApplicationTitleFromPath(QString::fromLocal8Bit(argc > 0 ? argv[0] : ""));
-    if (const QString problem = platform::PrepareDisplay(); !problem.isEmpty()) {
+    if (const QString problem = platform::PrepareDisplayOrProblem(); !problem.isEmpty()) {
         std::fprintf(stderr, "%s: %s\n", title.toLocal8Bit().constData(),
                      problem.toLocal8Bit().constData());
         return 1;

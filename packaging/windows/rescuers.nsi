@@ -16,6 +16,11 @@ ManifestDPIAware false
 ; The file name asked for ends in "setup.exe", which Windows takes for an installer's.
 !pragma warning disable 9000
 
+!ifdef SIGN
+; The uninstaller that the installer writes is signed as makensis makes it (-DSIGN=sign-code.sh).
+!uninstfinalize '"${SIGN}" uninstall.exe "%1"' = 0
+!endif
+
 !include "MUI2.nsh"
 !include "${FILES}"
 

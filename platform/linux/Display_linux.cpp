@@ -1,6 +1,5 @@
 #include "platform/Display.h"
 
-#include <QGuiApplication>
 #include <QWidget>
 #include <QtGlobal>
 #include <cerrno>
@@ -14,6 +13,8 @@
 #include <utility>
 #include <vector>
 #include <xcb/xcb.h>
+
+#include "platform/linux/X11_linux.h"
 
 namespace platform {
 namespace {
@@ -114,9 +115,7 @@ DisplayEnvironment CurrentDisplayEnvironment() {
 
 void SetIconName(QWidget* window, const QString& name) {
     window->setWindowIconText(name);
-    auto* x11 = qGuiApp != nullptr ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>()
-                                   : nullptr;
-    xcb_connection_t* connection = x11 != nullptr ? x11->connection() : nullptr;
+    xcb_connection_t* connection = X11Connection();
     if (connection == nullptr || !window->testAttribute(Qt::WA_WState_Created)) {
         return;
     }

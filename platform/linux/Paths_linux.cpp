@@ -10,7 +10,7 @@
 
 namespace platform {
 
-std::string RootFolderPath() {
+std::string HomeFolderPath() {
     const auto usable = [](const char* home) {
         return home != nullptr && home[0] == '/';
     };
@@ -29,8 +29,8 @@ std::string RootFolderPath() {
     return folder;
 }
 
-QString RootFolder() {
-    return QFile::decodeName(QByteArray::fromStdString(RootFolderPath()));
+QString HomeFolder() {
+    return QFile::decodeName(QByteArray::fromStdString(HomeFolderPath()));
 }
 
 QString CurrentDirectory() {

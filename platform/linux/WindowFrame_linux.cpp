@@ -1,11 +1,11 @@
 #include "platform/WindowFrame.h"
 
-#include <QAbstractNativeEventFilter>
-#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QList>
 #include <QRect>
+#include <QScreen>
 #include <QWidget>
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -13,28 +13,23 @@
 #include <utility>
 #include <xcb/xcb.h>
 
+#include "platform/NativeEventFilter.h"
+#include "platform/linux/X11_linux.h"
+
 namespace platform {
 namespace {
 
-xcb_connection_t* Connection() {
-    auto* app = qGuiApp;
-    if (app == nullptr) {
-        return nullptr;
-    }
-    auto* x11 = app->nativeInterface<QNativeInterface::QX11Application>();
-    return x11 != nullptr ? x11->connection() : nullptr;
-}
-
 // Watches one window's frame on X11 and places the window again when the window manager
 // states another one; ends when the window has been moved by anyone else.
-class FrameWatch final : public QObject, public QAbstractNativeEventFilter {
+class FrameWatch final : public QObject, public InstalledNativeEventFilter {
 public:
     FrameWatch(QWidget* window, OuterSizeRule outerSize)
         : QObject(window)
         , window_(window)
         , outerSize_(std::move(outerSize))
-        , connection_(Connection()) {
-        Place(QtFrame(window));
+        , connection_(X11Connection()) {
+        const QMargins known = FrameQtKnows(window); // in the window's pixels
+        Place(known, known * window->devicePixelRatio());
         if (connection_ == nullptr) {
             deleteLater(); // nothing tells of a frame later
             return;
@@ -42,21 +37,11 @@ public:
         id_ = static_cast<xcb_window_t>(window->winId());
         InternAtoms();
         RequestFrameExtents();
-        QCoreApplication::instance()->installNativeEventFilter(this);
     }
-
-    ~FrameWatch() override {
-        if (connection_ != nullptr && !ended_ && QCoreApplication::instance() != nullptr) {
-            QCoreApplication::instance()->removeNativeEventFilter(this);
-        }
-    }
-
-    FrameWatch(const FrameWatch&) = delete;
-    FrameWatch& operator=(const FrameWatch&) = delete;
 
     bool nativeEventFilter(const QByteArray& eventType, void* message,
                            qintptr* /*result*/) override {
-        if (eventType != "xcb_generic_event_t" || message == nullptr) {
+        if (ended_ || eventType != "xcb_generic_event_t" || message == nullptr) {
             return false;
         }
         const auto* event = static_cast<const xcb_generic_event_t*>(message);
@@ -64,12 +49,11 @@ public:
         case XCB_PROPERTY_NOTIFY: {
             const auto* notify = static_cast<const xcb_property_notify_event_t*>(message);
             if (notify->window == id_ && notify->atom == extents_ && extents_ != XCB_ATOM_NONE) {
-                if (std::optional<QMargins> frame = StatedFrame(); frame && !ended_) {
+                if (std::optional<QMargins> frame = StatedFrame(); frame && *frame != stated_) {
                     // Stated in the screen's pixels; the window counts in its own.
-                    *frame = FrameInWindowPixels(*frame, window_->devicePixelRatio());
-                    if (*frame != frame_) {
-                        Place(*frame);
-                    }
+                    stated_ = *frame;
+                    const qreal scale = window_->devicePixelRatio();
+                    Place(FrameForLimits(*frame, scale), *frame);
                 }
             }
             break;
@@ -98,10 +82,32 @@ public:
     }
 
 private:
-    void Place(QMargins frame) {
-        frame_ = frame;
-        const QRect client = CentredClientArea(outerSize_(frame), frame);
-        placements_.append(client.topLeft());
+    // Sizes the client area by the limits, which count with `limitsFrame` (window pixels), and
+    // centres the outer rectangle, the frame of `screenFrame` (screen pixels) around the client
+    // area, on the full primary screen. Centred in the screen's pixels, where the frame has its
+    // true widths; the client area's corner is then counted in the window's pixels from the
+    // screen's corner, as Qt's scaling counts.
+    void Place(QMargins limitsFrame, QMargins screenFrame) {
+        const qreal scale = window_->devicePixelRatio();
+        const auto onScreen = [scale](int windowPixels) {
+            return static_cast<int>(std::lround(windowPixels * scale));
+        };
+        const QSize size = outerSize_(limitsFrame).shrunkBy(limitsFrame);
+        QRect client(QPoint(), size);
+        QPoint corner; // of the client area, in screen coordinates
+        if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+            const QRect full = screen->geometry(); // not its work area
+            const QSize outer(onScreen(size.width()) + screenFrame.left() + screenFrame.right(),
+                              onScreen(size.height()) + screenFrame.top() + screenFrame.bottom());
+            const QPoint at =
+                CentredPosition(QSize(onScreen(full.width()), onScreen(full.height())), outer) +
+                QPoint(screenFrame.left(), screenFrame.top());
+            corner = full.topLeft() + at;
+            client.moveTopLeft(full.topLeft() +
+                               QPoint(static_cast<int>(std::lround(at.x() / scale)),
+                                      static_cast<int>(std::lround(at.y() / scale))));
+        }
+        placements_.append(corner);
         arrived_ = false;
         window_->setFixedSize(client.size());
         // The client area is placed inside the frame by the frame's own widths: Qt's move()
@@ -110,30 +116,15 @@ private:
     }
 
     void End() {
-        ended_ = true;
-        QCoreApplication::instance()->removeNativeEventFilter(this);
+        ended_ = true; // what the filter hears until the watch is gone is ignored
         deleteLater();
     }
 
     void InternAtoms() {
-        const auto intern = [this](const char* name) {
-            return xcb_intern_atom(connection_, 0, static_cast<std::uint16_t>(std::strlen(name)),
-                                   name);
-        };
-        const xcb_intern_atom_cookie_t extents = intern("_NET_FRAME_EXTENTS");
-        const xcb_intern_atom_cookie_t request = intern("_NET_REQUEST_FRAME_EXTENTS");
-        extents_ = AtomReply(extents);
-        request_ = AtomReply(request);
-    }
-
-    xcb_atom_t AtomReply(xcb_intern_atom_cookie_t cookie) const {
-        xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(connection_, cookie, nullptr);
-        if (reply == nullptr) {
-            return XCB_ATOM_NONE;
-        }
-        const xcb_atom_t atom = reply->atom;
-        std::free(reply);
-        return atom;
+        const xcb_intern_atom_cookie_t extents = AskAtom(connection_, "_NET_FRAME_EXTENTS");
+        const xcb_intern_atom_cookie_t request = AskAtom(connection_, "_NET_REQUEST_FRAME_EXTENTS");
+        extents_ = AtomAnswer(connection_, extents);
+        request_ = AtomAnswer(connection_, request);
     }
 
     // Asks the window manager to state the frame it will give the window; the answer comes as
@@ -183,8 +174,8 @@ private:
     xcb_window_t id_ = XCB_WINDOW_NONE;
     xcb_atom_t extents_ = XCB_ATOM_NONE;
     xcb_atom_t request_ = XCB_ATOM_NONE;
-    QMargins frame_;           // the frame the window was last placed with
-    QList<QPoint> placements_; // every place its client area was put
+    QMargins stated_;          // the frame the window manager last stated (screen pixels)
+    QList<QPoint> placements_; // every place its client area was put (screen coordinates)
     bool arrived_ = false;     // the window has been where it was last placed
     bool ended_ = false;
 };
@@ -193,10 +184,6 @@ private:
 
 void PlaceCentred(QWidget* window, OuterSizeRule outerSize) {
     new FrameWatch(window, std::move(outerSize));
-}
-
-void SnapWhileDragged(QWidget* /*window*/, DragSnapRule /*snap*/) {
-    // The window manager owns the move; the window snaps where it arrives (its move event).
 }
 
 } // namespace platform

@@ -2,14 +2,14 @@
 // Windows broadcasts that they changed (WM_SETTINGCHANGE with "intl"), while the program runs.
 #include <windows.h>
 
-#include <QAbstractNativeEventFilter>
-#include <QCoreApplication>
+#include <QObject>
 #include <cwchar>
 #include <functional>
 #include <string>
 #include <utility>
 
 #include "platform/Locale.h"
+#include "platform/NativeEventFilter.h"
 #include "windowrules/DecimalSeparator.h"
 
 namespace platform {
@@ -42,20 +42,11 @@ char UserDecimalSeparator() {
 }
 
 // Hears the system's broadcast of changed settings in the messages of the program's windows.
-class SettingChangeFilter final : public QObject, public QAbstractNativeEventFilter {
+class SettingChangeFilter final : public QObject, public InstalledNativeEventFilter {
 public:
     SettingChangeFilter(QObject* parent, std::function<void()> changed)
         : QObject(parent)
-        , changed_(std::move(changed)) {
-        QCoreApplication::instance()->installNativeEventFilter(this);
-    }
-    ~SettingChangeFilter() override {
-        if (QCoreApplication::instance() != nullptr) {
-            QCoreApplication::instance()->removeNativeEventFilter(this);
-        }
-    }
-    SettingChangeFilter(const SettingChangeFilter&) = delete;
-    SettingChangeFilter& operator=(const SettingChangeFilter&) = delete;
+        , changed_(std::move(changed)) {}
 
     bool nativeEventFilter(const QByteArray& eventType, void* message,
                            qintptr* /*result*/) override {

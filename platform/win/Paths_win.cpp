@@ -15,7 +15,7 @@
 namespace platform {
 
 // The user's profile folder (a standard user may not create files in the root of drive C:).
-QString RootFolder() {
+QString HomeFolder() {
     wchar_t* profile = nullptr;
     QString folder;
     if (SUCCEEDED(::SHGetKnownFolderPath(FOLDERID_Profile, KF_FLAG_DEFAULT, nullptr, &profile))) {
@@ -28,8 +28,8 @@ QString RootFolder() {
     return folder;
 }
 
-std::string RootFolderPath() {
-    return RootFolder().toStdString();
+std::string HomeFolderPath() {
+    return HomeFolder().toStdString();
 }
 
 QString CurrentDirectory() {

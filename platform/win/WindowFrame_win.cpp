@@ -5,34 +5,25 @@
 // it would not stay at.
 #include <windows.h>
 
-#include <QAbstractNativeEventFilter>
-#include <QCoreApplication>
+#include <QObject>
 #include <QRect>
 #include <QScreen>
 #include <QWidget>
 #include <cmath>
 #include <utility>
 
+#include "platform/NativeEventFilter.h"
 #include "platform/WindowFrame.h"
 
 namespace platform {
 namespace {
 
-class DragSnap final : public QObject, public QAbstractNativeEventFilter {
+class DragSnap final : public QObject, public InstalledNativeEventFilter {
 public:
     DragSnap(QWidget* window, DragSnapRule snap)
         : QObject(window)
         , window_(window)
-        , snap_(std::move(snap)) {
-        QCoreApplication::instance()->installNativeEventFilter(this);
-    }
-    ~DragSnap() override {
-        if (QCoreApplication::instance() != nullptr) {
-            QCoreApplication::instance()->removeNativeEventFilter(this);
-        }
-    }
-    DragSnap(const DragSnap&) = delete;
-    DragSnap& operator=(const DragSnap&) = delete;
+        , snap_(std::move(snap)) {}
 
     bool nativeEventFilter(const QByteArray& eventType, void* message,
                            qintptr* /*result*/) override {
@@ -98,7 +89,7 @@ private:
 
 void PlaceCentred(QWidget* window, OuterSizeRule outerSize) {
     window->winId(); // the native window, and with it the frame's widths
-    const QMargins frame = QtFrame(window);
+    const QMargins frame = FrameQtKnows(window);
     const QRect client = CentredClientArea(outerSize(frame), frame);
     window->setFixedSize(client.size());
     window->setGeometry(client);

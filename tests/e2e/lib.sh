@@ -39,6 +39,17 @@ chmod 700 "$E2E_TMP/runtime"
 
 E2E_XVFB_PID=""
 E2E_WM_PID=""
+E2E_WM_BUS_PID=""
+# The window manager on the private X server: openbox (the default), mutter (GNOME's, as
+# `mutter --x11`) or kwin (KDE's kwin_x11).
+E2E_WM=${E2E_WM:-openbox}
+case "$E2E_WM" in
+openbox | mutter | kwin) ;;
+*)
+    echo "E2E_WM is \"$E2E_WM\": openbox, mutter or kwin" >&2
+    exit 2
+    ;;
+esac
 E2E_APP_PID=""
 E2E_WINDOW=""
 E2E_OK=0
@@ -57,7 +68,7 @@ e2e_cleanup() {
         import -window root "$E2E_BUILD_DIR/${E2E_NAME}_failure.png" 2>/dev/null || true
         echo "[$E2E_NAME] screen at failure: $E2E_BUILD_DIR/${E2E_NAME}_failure.png" >&2
         local log
-        for log in rescuers xvfb openbox; do
+        for log in rescuers xvfb wm; do
             if [ -s "$E2E_TMP/$log.log" ]; then
                 echo "[$E2E_NAME] output of $log:" >&2
                 sed 's/^/    /' "$E2E_TMP/$log.log" >&2
@@ -68,7 +79,7 @@ e2e_cleanup() {
     # once the screen at a failure is kept.
     if declare -F e2e_on_exit >/dev/null; then e2e_on_exit || true; fi
     local pid
-    for pid in "$E2E_APP_PID" "$E2E_WM_PID" "$E2E_XVFB_PID"; do
+    for pid in "$E2E_APP_PID" "$E2E_WM_PID" "$E2E_WM_BUS_PID" "$E2E_XVFB_PID"; do
         if [ -n "$pid" ] && kill -0 "$pid" 2>/dev/null; then
             kill "$pid" 2>/dev/null || true
             wait "$pid" 2>/dev/null || true
@@ -119,15 +130,41 @@ e2e_start_xvfb() {
     e2e_wait 15 "Xvfb to accept clients on $DISPLAY" xdpyinfo
 }
 
-# e2e_start_x [WIDTH HEIGHT]: the X server with openbox, which gives frames, the stay-on-top
-# state and activation.
+# e2e_start_x [WIDTH HEIGHT]: the X server with the window manager of E2E_WM, which gives
+# frames, the stay-on-top state and activation.
 e2e_start_x() {
     local width=${1:-1024} height=${2:-768}
     e2e_start_xvfb "$width" "$height"
-    HOME="$E2E_HOME" openbox --sm-disable >"$E2E_TMP/openbox.log" 2>&1 &
+    e2e_start_wm
+    e2e_wait 30 "$E2E_WM to manage $DISPLAY" e2e_has_wm
+    e2e_log "X server $DISPLAY (${width}x${height}) with $E2E_WM"
+}
+
+# Starts the window manager of E2E_WM in the fresh home folder (its settings are its
+# defaults). GNOME's and KDE's want a D-Bus session: each gets a bus of its own, apart from the
+# one a screen reader's test gives the program.
+e2e_start_wm() {
+    local wm=(openbox --sm-disable)
+    case "$E2E_WM" in
+    mutter) wm=(mutter --x11 --replace --sm-disable) ;;
+    kwin) wm=(kwin_x11 --replace) ;;
+    esac
+    command -v "${wm[0]}" >/dev/null ||
+        e2e_fail "${wm[0]} is not installed (scripts/setup.sh test installs it)"
+    local bus=()
+    if [ "$E2E_WM" != openbox ]; then
+        dbus-daemon --session --nofork --nopidfile --print-address=3 \
+            3>"$E2E_TMP/wm-bus" >"$E2E_TMP/wm-bus.log" 2>&1 &
+        E2E_WM_BUS_PID=$!
+        e2e_wait 15 "a D-Bus session for $E2E_WM" grep -q . "$E2E_TMP/wm-bus"
+        bus=(DBUS_SESSION_BUS_ADDRESS="$(head -n1 "$E2E_TMP/wm-bus")")
+    fi
+    # GNOME's settings from their defaults, kept in memory; KWin without compositing, which
+    # changes nothing of the frames and placement and spares the processor the drawing.
+    env HOME="$E2E_HOME" XDG_RUNTIME_DIR="$E2E_TMP/runtime" XDG_CONFIG_HOME="$E2E_HOME/.config" \
+        GSETTINGS_BACKEND=memory KWIN_COMPOSE=N "${bus[@]}" "${wm[@]}" \
+        >"$E2E_TMP/wm.log" 2>&1 &
     E2E_WM_PID=$!
-    e2e_wait 15 "openbox to manage $DISPLAY" e2e_has_wm
-    e2e_log "X server $DISPLAY (${width}x${height}) with openbox"
 }
 
 e2e_has_wm() {
@@ -275,7 +312,7 @@ e2e_client_geometry() {
         END { print x, y, w, h }'
 }
 
-# The frame that openbox puts around a window: prints "left right top bottom".
+# The frame that the window manager puts around a window: prints "left right top bottom".
 e2e_frame_extents() {
     xprop -id "$1" -notype _NET_FRAME_EXTENTS | sed -n 's/.*= *//p' | tr -d ','
 }
@@ -288,15 +325,19 @@ e2e_outer_position() {
     echo "$((x - left)) $((y - top))"
 }
 
-# e2e_click_at X Y: a real left click at a point of the screen. The pointer moves there first
-# and the click waits until it has arrived (--sync waits for a motion, so a pointer already
-# there is not moved).
-e2e_click_at() {
+# e2e_pointer_to X Y: moves the pointer to a point of the screen and waits until it has arrived
+# (--sync waits for a motion, so a pointer already there is not moved).
+e2e_pointer_to() {
     local at
     at=$(xdotool getmouselocation | sed -n 's/^x:\([0-9]*\) y:\([0-9]*\) .*/\1 \2/p')
     if [ "$at" != "$1 $2" ]; then
         xdotool mousemove --sync "$1" "$2"
     fi
+}
+
+# e2e_click_at X Y: a real left click at a point of the screen, once the pointer is there.
+e2e_click_at() {
+    e2e_pointer_to "$1" "$2"
     xdotool click 1
 }
 
@@ -406,7 +447,7 @@ e2e_compare_file() {
 }
 
 # Call at the very end of a script. When the program runs, its window is closed as a user
-# closes it (openbox binds Alt+F4 to close): the program must end at once, successfully (a
+# closes it (the window managers bind Alt+F4 to close): the program must end at once, successfully (a
 # sanitizer build also reports leaks here). Then the checks have passed.
 # Closes the program's window and waits for the program to end with status 0. By default with
 # Alt+F4, as a user would; with "wm", through the window manager's close message alone, so that

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# The program's boxes under a real window manager: a short error ("I/O error 27.", EFBIG, from a
-# quick save beyond a file size limit of 0) gets a box wide enough for its whole title, the
-# quick-save confirmation stands in the centre of the screen with its frame, and after each box
-# the main window is active again and takes the keys, with the focus where it was.
+# The program's boxes under a real window manager (E2E_WM): a short error ("I/O error 27.",
+# EFBIG, from a quick save beyond a file size limit of 0) gets a box wide enough for its whole
+# title, the quick-save confirmation stands in the centre of the screen with its frame, each box
+# stands above the main window, and after each box the main window is active and on top again
+# and takes the keys, with the focus where it was.
 source "$(dirname "$0")/private_bus.sh"
 source "$(dirname "$0")/lib.sh" "$@"
 
@@ -22,13 +23,27 @@ box_outer_position_is() {
     [ "$ox" -eq "$2" ] && [ "$oy" -eq "$3" ]
 }
 
-# Enter closes the box; then the main window is active and its result box, which had the
-# focus, copies the text it holds.
+# The box stands above the main window, which otherwise stays above every other: in the window
+# manager's stacking order (bottom to top) the box comes later.
+box_above_main() {
+    local order main_at box_at
+    order=$(xprop -root -notype _NET_CLIENT_LIST_STACKING | sed 's/^[^#]*# *//' | tr -d ',')
+    main_at=$(tr ' ' '\n' <<<"$order" | grep -nx "$(printf '0x%x' "$E2E_WINDOW")" | cut -d: -f1)
+    box_at=$(tr ' ' '\n' <<<"$order" | grep -nx "$(printf '0x%x' "$1")" | cut -d: -f1)
+    [ -n "$main_at" ] && [ -n "$box_at" ] && [ "$box_at" -gt "$main_at" ]
+}
+main_on_top_again() {
+    xprop -id "$E2E_WINDOW" -notype _NET_WM_STATE | grep -q _NET_WM_STATE_ABOVE
+}
+
+# Enter closes the box; then the main window is active and on top again, and its result box,
+# which had the focus, copies the text it holds.
 close_box_and_expect_keyboard_back() {
     local box=$1 what=$2 expected=$3
     e2e_key Return
     e2e_wait 5 "the $what to close on Enter" e2e_no_box
     e2e_wait 5 "the main window to be active after the $what" e2e_is_active "$E2E_WINDOW"
+    e2e_wait 5 "the main window to stay on top again after the $what" main_on_top_again
     local shown
     shown=$(e2e_copy_focused)
     [ "$shown" = "$expected" ] || e2e_fail "after the $what the focused control copies: $shown"
@@ -46,6 +61,7 @@ e2e_click "menu item" "$(e2e_text N3Caption)"
 e2e_wait 10 "the error box titled \"$E2E_TITLE\"" e2e_find_box
 box=$(e2e_find_box)
 e2e_wait 5 "the error box to become active" e2e_is_active "$box"
+e2e_wait 5 "the error box to stand above the main window" box_above_main "$box"
 said=$(e2e_atspi box-text "$E2E_TITLE") || e2e_fail "the error box could not be read"
 [ "$said" = "I/O error 27." ] || e2e_fail "the error box says \"$said\", not \"I/O error 27.\""
 read -r x y w h < <(e2e_client_geometry "$box")
@@ -61,6 +77,7 @@ e2e_click "menu item" "$(e2e_text N3Caption)"
 e2e_wait 10 "the confirmation box titled \"$E2E_TITLE\"" e2e_find_box
 box=$(e2e_find_box)
 e2e_wait 5 "the confirmation box to become active" e2e_is_active "$box"
+e2e_wait 5 "the confirmation to stand above the main window" box_above_main "$box"
 read -r x y w h < <(e2e_client_geometry "$box")
 read -r left right top bottom < <(e2e_frame_extents "$box")
 want_x=$(((SCREEN_W - w - left - right) / 2))

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
-# Edge snapping with a real window manager: off at start (a window moved 10 pixels from the
-# left edge stays there); Alt+S switches it on, which checks the first menu item and changes its
-# caption from "Snap X" to "Snap V" (read on the accessibility bus), and then the same move lands
-# the frame on the edge, and a move past the right edge is pulled back; Alt+S again switches it
-# off, with "Snap X" unchecked as at start.
+# Edge snapping with a real window manager (E2E_WM: openbox, mutter or kwin): off at start (a
+# window moved 10 pixels from the left edge stays there); Alt+S switches it on, which checks the
+# first menu item and changes its caption from "Snap X" to "Snap V" (read on the accessibility
+# bus), and then the same move lands the frame on the edge, a move past the right edge is pulled
+# back, and so is a real drag of the caption once it is let go of; Alt+S again switches it off,
+# with "Snap X" unchecked as at start, for moves and drags alike.
 source "$(dirname "$0")/private_bus.sh"
 source "$(dirname "$0")/lib.sh" "$@"
 
@@ -91,7 +92,48 @@ want=$((SCREEN_W - outer_w))
 e2e_wait 5 "the frame to snap back onto the right edge (outer x=$want)" outer_x_is "$want"
 e2e_log "snapping on: right edge pulled back to outer x=$want"
 
-# Alt+S again: "Snap X", unchecked, as at start, and the window stays where it is put.
+# A real drag of the caption, as a user's: the button pressed on the caption, the pointer moved
+# in steps (each waited for until the window manager has moved the window along), then let go
+# of. The window manager owns the move, and some of them ignore the program's own moves until
+# it ends; the window snaps once it is let go of. `snapped` is where it may already be before.
+outer_x_is_either() { outer_x_is "$1" || outer_x_is "$2"; }
+drag_frame_to() {
+    local target=$1 snapped=${2:-$1} ox oy gx gy step
+    read -r ox oy < <(e2e_outer_position "$E2E_WINDOW")
+    gx=$((ox + 100))
+    gy=$((oy + top / 2))
+    e2e_pointer_to "$gx" "$gy"
+    xdotool mousedown 1
+    # Past the window managers' drag threshold first: openbox starts to move the window from
+    # the next step on.
+    e2e_pointer_to "$gx" $((gy + 10))
+    for step in 1 2 3 4; do
+        e2e_pointer_to $((gx + (target - ox) * step / 4)) $((gy + 10 + 5 * step))
+        e2e_wait 5 "the window manager to move the window with the pointer (step $step)" \
+            outer_x_is_either $((ox + (target - ox) * step / 4)) "$snapped"
+    done
+    xdotool mouseup 1
+}
+# Dragged so that the frame's left edge lands 12 pixels from the work area's: on the edge once
+# let go of; at 15 pixels, where it was let go of. (KWin snaps a dragged window to an edge
+# itself, within 10 pixels.)
+move_client_to 200
+e2e_wait 5 "the window to move to x=200" client_x_is 200
+drag_frame_to 12 0
+e2e_wait 5 "the frame dragged to x=12 to snap onto the left edge" outer_x_is 0
+e2e_log "snapping on: a drag of the caption to outer x=12 ends at x=0"
+drag_frame_to 300
+e2e_wait 5 "the frame to be dragged to x=300" outer_x_is 300
+drag_frame_to 15
+stays_at_client_x $((15 + left)) || e2e_fail "a drag to outer x=15 moved on to outer x=$(outer_x)"
+e2e_log "snapping on: a drag to outer x=15 stays there"
+# The right edge 12 pixels beyond the screen's: pulled back onto it once let go of.
+drag_frame_to $((SCREEN_W - outer_w + 12)) $((SCREEN_W - outer_w))
+e2e_wait 5 "the dragged frame to snap back onto the right edge" outer_x_is $((SCREEN_W - outer_w))
+e2e_log "snapping on: a drag 12 pixels past the right edge ends on it"
+
+# Alt+S again: "Snap X", unchecked, as at start, and the window stays where it is put, by a
+# program or by a drag.
 e2e_key alt+s
 e2e_wait 5 "the snapping item to read \"Snap X\", unchecked, after Alt+S" snap_item_is "$(e2e_text SnapOff)" unchecked
 move_client_to 100
@@ -99,4 +141,9 @@ e2e_wait 5 "the window to move to x=100" client_x_is 100
 move_client_to 10
 e2e_wait 5 "the window to move to x=10" client_x_is 10
 stays_at_client_x 10 || e2e_fail "with snapping off again the window moved on to outer x=$(outer_x)"
+drag_frame_to 300
+e2e_wait 5 "the frame to be dragged to x=300" outer_x_is 300
+drag_frame_to 12
+stays_at_client_x $((12 + left)) || e2e_fail "with snapping off a drag to outer x=12 moved on to outer x=$(outer_x)"
+e2e_log "snapping off: a drag to outer x=12 stays there"
 e2e_pass

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# The real window on a real X server: caption, outer size, centring, stay-on-top, fixed size, and
-# Enter right after start filling the result box. Leaves a screenshot in the build folder.
+# The real window on a real X server with a window manager (E2E_WM): caption, outer size,
+# centring, stay-on-top, fixed size, and Enter right after start filling the result box. Leaves
+# a screenshot in the build folder.
 source "$(dirname "$0")/lib.sh" "$@"
 
 SCREEN_W=1024
@@ -14,8 +15,8 @@ outer_w=$((w + left + right))
 outer_h=$((h + top + bottom))
 e2e_log "client ${w}x${h} at $x,$y; frame $left,$right,$top,$bottom; outer ${outer_w}x${outer_h}"
 
-# The outer size, frame included, is 450 wide and 275 to 279 high; with openbox's frame the
-# client area is 448 wide.
+# The outer size, frame included, is 450 wide and 275 to 279 high, whatever the window manager's
+# frame (openbox's leaves a client area 448 wide, mutter's and KWin's 450).
 [ "$outer_w" -eq 450 ] || e2e_fail "outer width is $outer_w, expected 450"
 if [ "$outer_h" -lt 275 ] || [ "$outer_h" -gt 279 ]; then
     e2e_fail "outer height is $outer_h, expected 275 to 279"

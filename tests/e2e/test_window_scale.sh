@@ -3,7 +3,9 @@
 # desktop sets (Xft.dpi, as GNOME and KDE set it on X11, or QT_SCALE_FACTOR). At 200 % the
 # window, its frame included, is twice as large, centred as before, and its text twice as
 # high; at 100 % it is what it always was; 150 % is drawn at 2x (the scale is rounded to a
-# whole number, so every pixel of the layout stays a whole block of the screen's pixels).
+# whole number, so every pixel of the layout stays a whole block of the screen's pixels). The
+# client area is exactly twice the one at 100 %, whether the window manager scales its frame
+# or not (openbox does not: its frame stays as it is, and no band may open below the layout).
 # Leaves a screenshot of each in the build folder.
 source "$(dirname "$0")/private_bus.sh"
 source "$(dirname "$0")/lib.sh" "$@"
@@ -35,7 +37,7 @@ text_height() {
 }
 
 # run_at NAME DPI SCALE [ENV...]: starts the program at that desktop scale, sets RESULT to
-# (outer_w outer_h outer_x outer_y text_h) in screen pixels (text_h: the height of the result
+# (outer_w outer_h outer_x outer_y text_h client_w client_h) in screen pixels (text_h: the height of the result
 # box's six lines after Enter), keeps a screenshot, and closes the program.
 run_at() {
     local name=$1 dpi=$2 scale=$3
@@ -47,8 +49,12 @@ run_at() {
     e2e_wait 30 "the main window at $name" e2e_find_main_window
     E2E_WINDOW=$(e2e_find_main_window)
     e2e_wait 10 "the main window to become active" e2e_is_active "$E2E_WINDOW"
-    # Placed again once the window manager has stated its frame: 450 of the window's pixels.
-    e2e_wait 10 "the outer width of 450 window pixels" e2e_outer_width_is $((450 * scale))
+    # Placed again once the window manager has stated its frame: at 100 %, 450 pixels.
+    if [ "$scale" -eq 1 ]; then
+        e2e_wait 10 "the outer width of 450 pixels" e2e_outer_width_is 450
+    else
+        e2e_wait 10 "the client area twice as wide as at 100 %" client_width_is $((2 * cw1))
+    fi
     e2e_key Return
     local x y w h left right top bottom shot="$E2E_BUILD_DIR/test_window_scale_$name.png"
     read -r x y w h < <(e2e_client_geometry "$E2E_WINDOW")
@@ -63,7 +69,8 @@ run_at() {
     e2e_log "$name: client ${w}x${h} at $x,$y, frame $left,$right,$top,$bottom, text ${th} high;" \
         "screenshot $shot"
     e2e_close_program
-    RESULT=("$((w + left + right))" "$((h + top + bottom))" "$((x - left))" "$((y - top))" "$th")
+    RESULT=("$((w + left + right))" "$((h + top + bottom))" "$((x - left))" "$((y - top))" "$th"
+        "$w" "$h")
 }
 six_lines_drawn() {
     import -window root "$E2E_TMP/screen.png" &&
@@ -71,16 +78,22 @@ six_lines_drawn() {
         [ "$TEXT_HEIGHT" -ge $((80 * $3)) ]
 }
 
+client_width_is() {
+    local x y w h
+    read -r x y w h < <(e2e_client_geometry "$E2E_WINDOW")
+    [ "$w" -eq "$1" ]
+}
+
+cw1=""
 run_at 100 "" 1
-read -r w1 h1 _ _ t1 <<<"${RESULT[*]}"
+read -r w1 h1 _ _ t1 cw1 ch1 <<<"${RESULT[*]}"
 [ "$w1" -eq 450 ] || e2e_fail "at 100 % the outer width is $w1, not 450"
 
 check_double() {
-    local name=$1 w=$2 h=$3 x=$4 y=$5 t=$6
-    [ "$w" -eq $((2 * w1)) ] || e2e_fail "at $name the outer width is $w, not $((2 * w1))"
-    # The frame's odd screen pixel may go to either side of the client area.
-    [ $((h - 2 * h1)) -ge -1 ] && [ $((h - 2 * h1)) -le 1 ] ||
-        e2e_fail "at $name the outer height is $h, not $((2 * h1))"
+    local name=$1 w=$2 h=$3 x=$4 y=$5 t=$6 cw=$7 ch=$8
+    # The picture at 100 %, scaled: the client area exactly twice as wide and high.
+    [ "$cw" -eq $((2 * cw1)) ] && [ "$ch" -eq $((2 * ch1)) ] ||
+        e2e_fail "at $name the client area is ${cw}x${ch}, not twice ${cw1}x${ch1}"
     # Centred on the full screen, as at 100 %, to the screen pixel.
     local want_x=$(((SCREEN_W - w) / 2)) want_y=$(((SCREEN_H - h) / 2))
     [ $((x - want_x)) -ge -1 ] && [ $((x - want_x)) -le 1 ] &&
@@ -89,7 +102,7 @@ check_double() {
     # The text twice as high: six lines of a font twice the size.
     [ $((t - 2 * t1)) -ge -2 ] && [ $((t - 2 * t1)) -le 2 ] ||
         e2e_fail "at $name the six lines are $t high, not twice $t1"
-    e2e_log "$name: ${w}x${h} at $x,$y, six lines $t high: twice the 100 % window"
+    e2e_log "$name: client ${cw}x${ch}, outer ${w}x${h} at $x,$y, six lines $t high: the 100 % window scaled"
 }
 run_at 200 192 2
 check_double "200 %" "${RESULT[@]}"

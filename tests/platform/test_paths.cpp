@@ -43,7 +43,7 @@ std::string PasswordDatabaseHome() {
     return user != nullptr && user->pw_dir[0] == '/' ? std::string(user->pw_dir) + "/" : "";
 }
 
-TEST(RootFolderPath, IsHomeWhenUsableElseThePasswordDatabasesHome) {
+TEST(HomeFolderPath, IsHomeWhenUsableElseThePasswordDatabasesHome) {
     HomeVariable restore;
     const std::string fallback = PasswordDatabaseHome();
     ASSERT_FALSE(fallback.empty()) << "the test's user has no home in the password database";
@@ -69,8 +69,8 @@ TEST(RootFolderPath, IsHomeWhenUsableElseThePasswordDatabasesHome) {
         } else {
             ::setenv("HOME", c.home, 1);
         }
-        EXPECT_EQ(platform::RootFolderPath(), c.folder);
-        EXPECT_EQ(QFile::encodeName(platform::RootFolder()).toStdString(),
+        EXPECT_EQ(platform::HomeFolderPath(), c.folder);
+        EXPECT_EQ(QFile::encodeName(platform::HomeFolder()).toStdString(),
                   QFile::encodeName(QFile::decodeName(QByteArray::fromStdString(c.folder)))
                       .toStdString());
     }
@@ -78,7 +78,7 @@ TEST(RootFolderPath, IsHomeWhenUsableElseThePasswordDatabasesHome) {
 
 // Without a usable HOME the home is the one the password database gives the user the program
 // runs as. Run as root, the test looks from nobody's side, whose home is not root's.
-TEST(RootFolderPath, WithoutHomeIsTheHomeOfTheUserItRunsAs) {
+TEST(HomeFolderPath, WithoutHomeIsTheHomeOfTheUserItRunsAs) {
     int channel[2];
     ASSERT_EQ(::pipe(channel), 0);
     const pid_t child = ::fork();
@@ -88,7 +88,7 @@ TEST(RootFolderPath, WithoutHomeIsTheHomeOfTheUserItRunsAs) {
         const bool changed = ::getuid() != 0 || (::setgid(65534) == 0 && ::setuid(65534) == 0);
         ::unsetenv("HOME");
         const std::string answer = (changed ? PasswordDatabaseHome() : std::string("no user")) +
-                                   "|" + platform::RootFolderPath();
+                                   "|" + platform::HomeFolderPath();
         const bool sent = ::write(channel[1], answer.data(), answer.size()) ==
                           static_cast<ssize_t>(answer.size());
         ::_exit(sent ? 0 : 1);

@@ -44,4 +44,23 @@ TEST(FrameInWindowPixels, TheOuterSizeOnTheScreenIsTheWindowsTimesTheScale) {
     }
 }
 
+TEST(FrameForLimits, AFrameDrawnAtTheScaleCountsInWindowPixelsAnyOtherAsItStands) {
+    const FrameCase cases[] = {
+        {"100 %: as stated", {1, 20, 1, 1}, 1.0, {1, 20, 1, 1}},
+        {"openbox at 2x, not scaled", {1, 20, 1, 1}, 2.0, {1, 20, 1, 1}},
+        {"mutter at 2x, not scaled", {0, 37, 0, 0}, 2.0, {0, 37, 0, 0}},
+        {"mutter at 2x, scaled with the desktop", {0, 74, 0, 0}, 2.0, {0, 37, 0, 0}},
+        {"scaled borders and title at 2x", {2, 44, 2, 2}, 2.0, {1, 22, 1, 1}},
+        {"one side not a multiple of 3", {3, 63, 3, 1}, 3.0, {3, 63, 3, 1}},
+        {"no frame at 2x", {0, 0, 0, 0}, 2.0, {0, 0, 0, 0}},
+        {"a scale between whole ones: as stated", {2, 40, 2, 2}, 1.5, {2, 40, 2, 2}},
+    };
+    for (const FrameCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QMargins got = platform::FrameForLimits(c.screenPixels, c.scale);
+        EXPECT_EQ(got, c.windowPixels)
+            << got.left() << "," << got.top() << "," << got.right() << "," << got.bottom();
+    }
+}
+
 } // namespace

@@ -21,8 +21,8 @@ public:
     // has been removed.
     QString current;
 
-    std::string RootFolderPath() const override { return root; }
-    QString RootFolder() const override {
+    std::string HomeFolderPath() const override { return root; }
+    QString HomeFolder() const override {
         return QFile::decodeName(QByteArray::fromStdString(root));
     }
     QString CurrentDirectory() const override { return current; }

@@ -40,7 +40,22 @@ QMargins FrameInWindowPixels(QMargins screenPixels, qreal scale) {
     return {left, top, right, bottom};
 }
 
-QMargins QtFrame(const QWidget* window) {
+QMargins FrameForLimits(QMargins screenPixels, qreal scale) {
+    const int whole = static_cast<int>(std::lround(scale));
+    if (whole <= 1 || scale != whole) {
+        return screenPixels; // at 100 % one reading; at a scale between whole ones, no test
+    }
+    const auto scaled = [whole](int side) {
+        return side % whole == 0;
+    };
+    if (scaled(screenPixels.left()) && scaled(screenPixels.top()) && scaled(screenPixels.right()) &&
+        scaled(screenPixels.bottom())) {
+        return FrameInWindowPixels(screenPixels, scale);
+    }
+    return screenPixels;
+}
+
+QMargins FrameQtKnows(const QWidget* window) {
     const QRect frame = window->frameGeometry();
     const QRect inner = window->geometry();
     return {inner.left() - frame.left(), inner.top() - frame.top(), frame.right() - inner.right(),

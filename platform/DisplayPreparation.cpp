@@ -6,7 +6,7 @@
 
 namespace platform {
 
-QString PrepareDisplay() {
+QString PrepareDisplayOrProblem() {
     const DisplayChoice choice = ChooseDisplay(CurrentDisplayEnvironment());
     if (choice.problem.isEmpty() && !choice.qtPlatform.isEmpty()) {
         qputenv("QT_QPA_PLATFORM", choice.qtPlatform);
