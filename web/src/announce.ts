@@ -4,22 +4,27 @@
 
 export class Announcer {
     private readonly region: HTMLElement;
-    private inTask = false;
+    private newAction = true;
 
+    // Every key pressed and every pointer put down starts a new action of the user's. It is
+    // watched in the capture phase, before any control handles it.
     constructor(region: HTMLElement) {
         this.region = region;
+        const begin = (): void => {
+            this.newAction = true;
+        };
+        document.addEventListener("keydown", begin, { capture: true });
+        document.addEventListener("pointerdown", begin, { capture: true });
     }
 
     // Each message is a new node, so that the same words said twice are heard twice. Messages
-    // of one task (a field corrected by the click on OK, then the result's first line) are all
-    // added, in order; the next task's replace them.
+    // of one action (a field corrected by the click on OK, then the result's first line) are
+    // all added, in order; the next action's replace them. Actions are told apart by the input
+    // events themselves, not by a timer, which a browser may run after the next key.
     say(text: string): void {
-        if (!this.inTask) {
+        if (this.newAction) {
             this.region.replaceChildren();
-            this.inTask = true;
-            setTimeout(() => {
-                this.inTask = false;
-            }, 0);
+            this.newAction = false;
         }
         const line = document.createElement("p");
         line.textContent = text;
